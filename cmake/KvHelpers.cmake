@@ -1,0 +1,31 @@
+# Shared build settings for every KvCAD target.
+add_library(kv_options INTERFACE)
+target_compile_options(kv_options INTERFACE -Wall -Wextra -Wpedantic)
+if(KV_WERROR)
+  target_compile_options(kv_options INTERFACE -Werror)
+endif()
+if(KV_SANITIZE)
+  target_compile_options(kv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(kv_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(kv_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# kv_library(NAME SOURCES... [DEPS libs...]) : a static platform or service library.
+function(kv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC kv_options ${A_DEPS})
+endfunction()
+
+# kv_test(NAME SOURCES... [DEPS libs...]) : one GoogleTest binary registered with CTest.
+# Tests run from the build tree with KVCAD_SOURCE_DIR pointing at the sources (fixtures, data).
+function(kv_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kv_options ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KVCAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KVCAD_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KVCAD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
