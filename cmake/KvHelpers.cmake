@@ -1,6 +1,10 @@
 # Shared build settings for every KvCAD target.
 add_library(kv_options INTERFACE)
 target_compile_options(kv_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports std::string copies inlined at -O2 as overlapping (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kv_options INTERFACE -Wno-restrict)
+endif()
 if(KV_WERROR)
   target_compile_options(kv_options INTERFACE -Werror)
 endif()

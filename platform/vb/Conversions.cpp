@@ -1,11 +1,11 @@
 #include "platform/vb/Conversions.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "platform/vb/DecimalText.h"
 #include "platform/vb/Error.h"
 
 namespace kv::vb {
@@ -111,28 +111,66 @@ std::string CStr(double value) {
   if (value == 0) return "0";
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  // The value as VB holds it in text: 15 significant digits, then the fewest that read
+  // back as that same 15-digit value.
   char ref[64];
-  std::snprintf(ref, sizeof ref, "%.15g", value);
+  std::snprintf(ref, sizeof ref, "%.14e", value);
   const double target = std::strtod(ref, nullptr);
   char buf[64];
-  for (int prec = 1; prec <= 15; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, value);
+  for (int prec = 0; prec <= 14; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*e", prec, value);
     if (std::strtod(buf, nullptr) == target) break;
   }
-  std::string s = buf;
-  // Plain decimal notation for the magnitudes drawings use.
-  if (s.find('e') != std::string::npos) {
-    const double a = std::fabs(value);
-    if (a >= 1e-10 && a < 1e15) {
-      std::snprintf(buf, sizeof buf, "%.15f", target);
-      s = buf;
-      if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-      }
-    }
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  const int exp = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string s = value < 0 ? "-" : "";
+  const double a = std::fabs(target);
+  if (a >= 1e15 || a < 1e-10) {
+    s += digits.substr(0, 1);
+    if (digits.size() > 1) s += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    return s + e;
   }
-  return s;
+  if (exp >= 0) {
+    const size_t n = static_cast<size_t>(exp) + 1;
+    if (digits.size() <= n) return s + digits + std::string(n - digits.size(), '0');
+    return s + digits.substr(0, n) + "." + digits.substr(n);
+  }
+  return s + "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+}
+
+std::string CStr(int32_t value) { return std::to_string(value); }
+std::string CStr(bool value) { return value ? "True" : "False"; }
+
+std::string Str(double value) { return (value < 0 ? "" : " ") + CStr(value); }
+
+bool CBool(std::string_view text) {
+  const std::string_view t = TrimBlanks(text);
+  std::string lower(t);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower == "true") return true;
+  if (lower == "false") return false;
+  auto v = ParseNumber(t);
+  if (!v) Raise(kErrTypeMismatch, "\"" + std::string(text) + "\" is neither True, False nor a number");
+  return *v != 0;
+}
+
+double Fix(double value) { return std::trunc(value); }
+double Int(double value) { return std::floor(value); }
+int Sgn(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+
+double Round(double value, int decimals) {
+  if (decimals < 0 || decimals > 22) Raise(kErrInvalidCall, "Round takes 0 to 22 decimals");
+  if (!std::isfinite(value) || value == 0) return value;
+  auto d = detail::ToDecimal(value);
+  detail::RoundDecimal(d, decimals, detail::RoundMode::HalfEven);
+  return detail::FromDecimal(d, value < 0);
 }
 
 std::string CStr(int64_t value) { return std::to_string(value); }

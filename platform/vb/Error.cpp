@@ -18,6 +18,7 @@ std::string StandardDescription(int number) {
     case 70: return "Permission denied";
     case 75: return "Path/File access error";
     case 76: return "Path not found";
+    case 93: return "Invalid pattern string";
     case 91: return "Object variable or With block variable not set";
     case 94: return "Invalid use of Null";
     case 424: return "Object required";

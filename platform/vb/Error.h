@@ -20,6 +20,8 @@ enum ErrNo : int {
   kErrPermissionDenied = 70,
   kErrPathNotFound = 76,
   kErrObjectNotSet = 91,      // Object variable or With block variable not set
+  kErrInvalidPattern = 93,    // Invalid pattern string (Like)
+  kErrInvalidUseOfNull = 94,
   kErrCantCreateObject = 429, // ActiveX component can't create object
   kErrNoSuchMember = 438,     // Object doesn't support this property or method
   kErrAutomation = 440,       // Automation error (host-side failures)

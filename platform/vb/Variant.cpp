@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/Error.h"
 
 namespace kv::vb {
@@ -44,11 +46,7 @@ int32_t Variant::AsLong() const {
 
 bool Variant::AsBool() const {
   if (Type() == VarType::Boolean) return std::get<bool>(v_);
-  if (Type() == VarType::String) {
-    const auto& s = std::get<std::string>(v_);
-    if (s == "True" || s == "true" || s == "TRUE") return true;
-    if (s == "False" || s == "false" || s == "FALSE") return false;
-  }
+  if (Type() == VarType::String) return CBool(std::get<std::string>(v_));
   return AsDouble() != 0;
 }
 
@@ -60,7 +58,7 @@ std::string Variant::AsString() const {
     case VarType::Long: return CStr(static_cast<int64_t>(std::get<int32_t>(v_)));
     case VarType::Double: return CStr(std::get<double>(v_));
     case VarType::String: return std::get<std::string>(v_);
-    case VarType::Date: return CStr(std::get<Date>(v_).serial);
+    case VarType::Date: return Format(std::get<Date>(v_));
     case VarType::Null: Raise(94);
     default: ThrowTypeMismatch();
   }
@@ -68,6 +66,9 @@ std::string Variant::AsString() const {
 
 Date Variant::AsDate() const {
   if (Type() == VarType::Date) return std::get<Date>(v_);
+  if (Type() == VarType::String) {
+    if (auto d = ParseDate(std::get<std::string>(v_))) return *d;
+  }
   return Date{AsDouble()};
 }
 

@@ -2,6 +2,7 @@
 // The late-bound value type of the automation calls: what a VB Variant held.
 // Conversions with VB's rules (CInt, CDbl, CStr ...) live in Conversions.h and are
 // what the Variant's As* members use.
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,5 +90,23 @@ class Variant {
                std::shared_ptr<Array>>
       v_;
 };
+
+// The conversion functions on a Variant, as VB code writes them (CStr(v), CDbl(v) ...).
+// Templates so that text and numbers still pick the overloads in Conversions.h.
+template <class V>
+  requires std::same_as<V, Variant>
+std::string CStr(const V& v) { return v.AsString(); }
+template <class V>
+  requires std::same_as<V, Variant>
+double CDbl(const V& v) { return v.AsDouble(); }
+template <class V>
+  requires std::same_as<V, Variant>
+int16_t CInt(const V& v) { return v.AsInteger(); }
+template <class V>
+  requires std::same_as<V, Variant>
+int32_t CLng(const V& v) { return v.AsLong(); }
+template <class V>
+  requires std::same_as<V, Variant>
+bool CBool(const V& v) { return v.AsBool(); }
 
 }  // namespace kv::vb

@@ -1,0 +1,445 @@
+#include "platform/db/Connection.h"
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <limits>
+#include <system_error>
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/vb/Error.h"
+
+namespace kv::db {
+namespace {
+
+constexpr int kConnectTimeoutSeconds = 10;
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r' || s.back() == '.'))
+    s.pop_back();
+  return s;
+}
+
+// The engine's own words, without SOCI's prefixes and without the secret, if one is known.
+std::string EngineMessage(const std::exception& e, const std::string& secret = {}) {
+  std::string msg;
+  if (auto* se = dynamic_cast<const soci::soci_error*>(&e))
+    msg = se->get_error_message();
+  else
+    msg = e.what();
+  if (msg.rfind("sqlite3_", 0) == 0) {
+    const auto colon = msg.find(": ");
+    if (colon != std::string::npos) msg = msg.substr(colon + 2);
+  }
+  if (!secret.empty()) {
+    for (size_t p = msg.find(secret); p != std::string::npos; p = msg.find(secret, p))
+      msg.replace(p, secret.size(), "***");
+  }
+  return Trimmed(msg);
+}
+
+std::string Shorten(std::string_view sql) {
+  std::string s(sql.substr(0, 240));
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  if (sql.size() > 240) s += "…";
+  return s;
+}
+
+[[noreturn]] void StatementFailed(const std::exception& e, std::string_view sql) {
+  throw vb::Error(vb::kErrAutomation,
+                  "数据库语句执行失败：" + EngineMessage(e) + "（语句：" + Shorten(sql) + "）");
+}
+
+bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+
+std::string DateText(const vb::Date& d) {
+  using namespace std::chrono;
+  const double day = std::floor(d.serial);
+  const sys_days base = sys_days(year(1899) / December / 30);
+  const year_month_day ymd(base + days(static_cast<long>(day)));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  std::string out = buf;
+  const long secs = std::lround((d.serial - day) * 86400.0);
+  if (secs > 0 && secs < 86400) {
+    std::snprintf(buf, sizeof buf, " %02ld:%02ld:%02ld", secs / 3600, secs / 60 % 60, secs % 60);
+    out += buf;
+  }
+  return out;
+}
+
+double DateSerial(const std::tm& t) {
+  using namespace std::chrono;
+  const sys_days day = sys_days(year(t.tm_year + 1900) / (t.tm_mon + 1) / t.tm_mday);
+  const sys_days base = sys_days(year(1899) / December / 30);
+  return static_cast<double>((day - base).count()) +
+         (t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec) / 86400.0;
+}
+
+// Storage for bound values: SOCI reads them at execute time, so they live as long as the
+// statement does.
+struct Bindings {
+  std::deque<std::string> texts;
+  std::deque<double> reals;
+  std::deque<int> ints;
+  std::deque<soci::indicator> inds;
+
+  void Bind(soci::statement& st, const Params& params) {
+    for (const auto& v : params) {
+      switch (v.Type()) {
+        case vb::VarType::Empty:
+        case vb::VarType::Null:
+          texts.emplace_back();
+          inds.push_back(soci::i_null);
+          st.exchange(soci::use(texts.back(), inds.back()));
+          break;
+        case vb::VarType::Boolean:
+        case vb::VarType::Integer:
+        case vb::VarType::Long:
+          ints.push_back(v.Type() == vb::VarType::Boolean ? (v.Get<bool>() ? 1 : 0) : v.AsLong());
+          st.exchange(soci::use(ints.back()));
+          break;
+        case vb::VarType::Double: {
+          const double x = v.Get<double>();
+          // Whole numbers go as integers: the text forms then match CStr ("3", not "3.0").
+          if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 2147483647.0) {
+            ints.push_back(static_cast<int>(x));
+            st.exchange(soci::use(ints.back()));
+          } else {
+            reals.push_back(x);
+            st.exchange(soci::use(reals.back()));
+          }
+          break;
+        }
+        case vb::VarType::String:
+          texts.push_back(v.Get<std::string>());
+          st.exchange(soci::use(texts.back()));
+          break;
+        case vb::VarType::Date:
+          texts.push_back(DateText(v.Get<vb::Date>()));
+          st.exchange(soci::use(texts.back()));
+          break;
+        default:
+          throw vb::Error(vb::kErrTypeMismatch, "类型不匹配：对象或数组不能作为数据库参数");
+      }
+    }
+  }
+};
+
+vb::Variant ReadValue(const soci::row& r, std::size_t i) {
+  if (r.get_indicator(i) == soci::i_null) return vb::Variant(vb::Null{});
+  switch (r.get_properties(i).get_data_type()) {
+    case soci::dt_string:
+    case soci::dt_xml:
+    case soci::dt_blob:
+      return vb::Variant(r.get<std::string>(i));
+    case soci::dt_double:
+      return vb::Variant(r.get<double>(i));
+    case soci::dt_integer:
+      return vb::Variant(static_cast<int32_t>(r.get<int>(i)));
+    case soci::dt_long_long:
+      return vb::Variant(static_cast<int64_t>(r.get<long long>(i)));
+    case soci::dt_unsigned_long_long:
+      return vb::Variant(static_cast<double>(r.get<unsigned long long>(i)));
+    case soci::dt_date:
+      return vb::Variant(vb::Date{DateSerial(r.get<std::tm>(i))});
+  }
+  return vb::Variant(vb::Null{});
+}
+
+}  // namespace
+
+struct Connection::Impl {
+  soci::session session;
+  kv::db::Engine engine = kv::db::Engine::SQLite;
+  std::string description;
+  bool open = false;
+  bool inTrans = false;
+
+  void OpenSqlite(const std::string& path) {
+    if (path.find('=') != std::string::npos)
+      throw vb::Error(vb::kErrInvalidCall,
+                      "本地数据库文件的路径中不能含有“=”：" + path + "。请把数据库放到其他文件夹。");
+    std::string target = path;
+    if (target.empty() || target[0] != '/') target = "./" + target;  // never read as a URI
+    try {
+      session.open(soci::sqlite3, target);
+      session << "PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs);
+      int n = 0;
+      session << "SELECT count(*) FROM sqlite_master", soci::into(n);  // is it a database?
+    } catch (const std::exception& e) {
+      const std::string msg = EngineMessage(e);
+      try { session.close(); } catch (...) {}
+      throw vb::Error(vb::kErrAutomation,
+                      "无法打开本地数据库文件 " + path + "：" + msg +
+                          "。请检查文件的读写权限，或运行 kvcad setup 重新创建本地数据库。");
+    }
+    engine = kv::db::Engine::SQLite;
+    description = path;
+    open = true;
+  }
+};
+
+Connection::Connection() : impl_(std::make_unique<Impl>()) {}
+Connection::~Connection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+Connection::Impl& Connection::Live(const char* what) {
+  if (!impl_->open)
+    throw vb::Error(3704, std::string("连接已关闭，不能") + what + "。");
+  return *impl_;
+}
+
+void Connection::Open(std::string_view connectionString) {
+  if (impl_->open) throw vb::Error(3705, "连接已经打开。");
+  ConnectionTarget t = ParseTarget(connectionString);
+  if (t.engine == kv::db::Engine::SQLite) {
+    std::error_code ec;
+    if (!std::filesystem::exists(t.path, ec))
+      throw vb::Error(vb::kErrFileNotFound,
+                      "本地数据库文件不存在：" + t.path +
+                          "。请检查设置“AutoCAD路径”，或运行 kvcad setup 创建本地数据库。");
+    impl_->OpenSqlite(t.path);
+    return;
+  }
+  const std::string where = t.host + ":" + std::to_string(t.port) + "/" + t.database;
+  try {
+    impl_->session.open(soci::postgresql, LibpqConnectString(t, kConnectTimeoutSeconds));
+  } catch (const std::exception& e) {
+    const std::string msg = EngineMessage(e, t.password);
+    std::string what, fix;
+    if (Contains(msg, "password authentication failed") || Contains(msg, "authentication failed") ||
+        Contains(msg, "no password supplied") || (Contains(msg, "role") && Contains(msg, "does not exist"))) {
+      what = "数据库服务器拒绝了登录（用户“" + t.user + "”）";
+      fix = "请检查数据库登录名和密码的设置";
+    } else if (Contains(msg, "database") && Contains(msg, "does not exist")) {
+      what = "数据库服务器上没有数据库“" + t.database + "”";
+      fix = "请先在服务器上创建数据库，或检查数据库名";
+    } else if (Contains(msg, "could not translate host name") || Contains(msg, "Connection refused") ||
+               Contains(msg, "timeout expired") || Contains(msg, "could not connect") ||
+               Contains(msg, "No route to host") || Contains(msg, "Network is unreachable")) {
+      what = "无法连接数据库服务器 " + t.host + ":" + std::to_string(t.port);
+      fix = "请检查设置“SQLServer服务器IP地址”、服务器是否已启动以及网络是否连通";
+    } else {
+      what = "无法打开服务器数据库 " + where;
+      fix = "请检查服务器地址、数据库名和登录设置";
+    }
+    t.password.assign(t.password.size(), '\0');
+    throw vb::Error(vb::kErrAutomation, what + "：" + msg + "。" + fix + "。");
+  }
+  t.password.assign(t.password.size(), '\0');
+  impl_->engine = kv::db::Engine::PostgreSQL;
+  impl_->description = where;
+  impl_->open = true;
+}
+
+void Connection::OpenLocalFile(const std::filesystem::path& path) {
+  if (impl_->open) throw vb::Error(3705, "连接已经打开。");
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec))
+    throw vb::Error(vb::kErrFileNotFound, "本地数据库文件不存在：" + path.string() +
+                                              "。请运行 kvcad setup 创建本地数据库。");
+  impl_->OpenSqlite(path.string());
+}
+
+void Connection::CreateLocalFile(const std::filesystem::path& path) {
+  if (impl_->open) throw vb::Error(3705, "连接已经打开。");
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    throw vb::Error(58, "文件已存在：" + path.string() + "，不会覆盖已有的数据库。");
+  impl_->OpenSqlite(path.string());
+}
+
+void Connection::Close() {
+  if (!impl_->open) return;
+  if (impl_->inTrans) {
+    try {
+      impl_->session.rollback();
+    } catch (...) {
+    }
+    impl_->inTrans = false;
+  }
+  impl_->open = false;
+  impl_->session.close();
+}
+
+int Connection::State() const { return impl_->open ? kStateOpen : kStateClosed; }
+kv::db::Engine Connection::Engine() const { return impl_->engine; }
+const std::string& Connection::Description() const { return impl_->description; }
+
+long long Connection::ExecuteParams(std::string_view sql, const Params& params) {
+  Impl& im = Live("执行语句");
+  const TranslatedSql q = TranslatePlaceholders(sql);
+  if (q.parameters != static_cast<int>(params.size()))
+    throw vb::Error(vb::kErrInvalidCall, "语句需要 " + std::to_string(q.parameters) +
+                                             " 个参数，给出了 " + std::to_string(params.size()) +
+                                             " 个（语句：" + Shorten(sql) + "）");
+  try {
+    Bindings b;
+    soci::statement st(im.session);
+    b.Bind(st, params);
+    st.alloc();
+    st.prepare(q.text);
+    st.define_and_bind();
+    st.execute(true);
+    return st.get_affected_rows();
+  } catch (const vb::Error&) {
+    throw;
+  } catch (const std::exception& e) {
+    StatementFailed(e, sql);
+  }
+}
+
+void Connection::BeginTrans() {
+  Impl& im = Live("开始事务");
+  if (im.inTrans) throw vb::Error(vb::kErrInvalidCall, "事务已经开始，不能嵌套。");
+  try {
+    im.session.begin();
+  } catch (const std::exception& e) {
+    StatementFailed(e, "BEGIN");
+  }
+  im.inTrans = true;
+}
+
+void Connection::CommitTrans() {
+  Impl& im = Live("提交事务");
+  if (!im.inTrans) throw vb::Error(vb::kErrInvalidCall, "没有进行中的事务。");
+  try {
+    im.session.commit();
+  } catch (const std::exception& e) {
+    im.inTrans = false;
+    try { im.session.rollback(); } catch (...) {}
+    StatementFailed(e, "COMMIT");
+  }
+  im.inTrans = false;
+}
+
+void Connection::RollbackTrans() {
+  Impl& im = Live("回滚事务");
+  if (!im.inTrans) throw vb::Error(vb::kErrInvalidCall, "没有进行中的事务。");
+  im.inTrans = false;
+  try {
+    im.session.rollback();
+  } catch (const std::exception& e) {
+    StatementFailed(e, "ROLLBACK");
+  }
+}
+
+bool Connection::InTransaction() const { return impl_->open && impl_->inTrans; }
+
+std::vector<ColumnInfo> Connection::Columns(std::string_view table) {
+  Impl& im = Live("读取表结构");
+  Recordset rs;
+  if (im.engine == kv::db::Engine::SQLite)
+    rs.Open("SELECT name, type FROM pragma_table_info(?) ORDER BY cid", *this, table);
+  else
+    rs.Open("SELECT attname::text AS name, format_type(atttypid, atttypmod) AS type "
+            "FROM pg_attribute WHERE attrelid = to_regclass(quote_ident(?)) "
+            "AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
+            *this, table);
+  std::vector<ColumnInfo> out;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    ColumnInfo c;
+    c.name = rs.Fields("name").Text();
+    std::string type = rs.Fields("type").Text();
+    for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (type.find("int") != std::string::npos)
+      c.kind = ColumnKind::Integer;
+    else if (type.find("double") != std::string::npos || type.find("real") != std::string::npos ||
+             type.find("float") != std::string::npos || type.find("numeric") != std::string::npos)
+      c.kind = ColumnKind::Real;
+    else if (type.find("text") != std::string::npos || type.find("char") != std::string::npos)
+      c.kind = ColumnKind::Text;
+    out.push_back(std::move(c));
+  }
+  if (out.empty())
+    throw vb::Error(vb::kErrAutomation, "数据表“" + std::string(table) + "”不存在。");
+  return out;
+}
+
+std::vector<std::string> Connection::ColumnNames(std::string_view table) {
+  std::vector<std::string> names;
+  for (auto& c : Columns(table)) names.push_back(std::move(c.name));
+  return names;
+}
+
+bool Connection::TableExists(std::string_view table) {
+  Impl& im = Live("读取表结构");
+  Recordset rs;
+  if (im.engine == kv::db::Engine::SQLite)
+    rs.Open("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", *this, table);
+  else
+    rs.Open("SELECT 1 WHERE to_regclass(quote_ident(?)) IS NOT NULL", *this, table);
+  return !rs.Eof();
+}
+
+Transaction::~Transaction() {
+  if (done_ || !cn_.InTransaction()) return;
+  try {
+    cn_.RollbackTrans();
+  } catch (...) {
+  }
+}
+
+void Transaction::Commit() {
+  cn_.CommitTrans();
+  done_ = true;
+}
+
+// ---- Recordset reading lives here, beside the session it uses.
+
+void Recordset::OpenParams(std::string_view sql, Connection& cn, const Params& params) {
+  Close();
+  Connection::Impl& im = cn.Live("打开记录集");
+  const TranslatedSql q = TranslatePlaceholders(sql);
+  if (q.parameters != static_cast<int>(params.size()))
+    throw vb::Error(vb::kErrInvalidCall, "语句需要 " + std::to_string(q.parameters) +
+                                             " 个参数，给出了 " + std::to_string(params.size()) +
+                                             " 个（语句：" + Shorten(sql) + "）");
+  std::vector<std::string> names;
+  std::vector<std::vector<vb::Variant>> rows;
+  try {
+    Bindings b;
+    soci::row r;
+    soci::statement st(im.session);
+    st.exchange(soci::into(r));
+    b.Bind(st, params);
+    st.alloc();
+    st.prepare(q.text);
+    st.define_and_bind();
+    bool got = st.execute(true);
+    for (std::size_t i = 0; i < r.size(); ++i) names.push_back(r.get_properties(i).get_name());
+    while (got) {
+      std::vector<vb::Variant> row;
+      row.reserve(r.size());
+      for (std::size_t i = 0; i < r.size(); ++i) row.push_back(ReadValue(r, i));
+      rows.push_back(std::move(row));
+      got = st.fetch();
+    }
+  } catch (const vb::Error&) {
+    throw;
+  } catch (const std::exception& e) {
+    StatementFailed(e, sql);
+  }
+  MutableNames() = std::move(names);
+  MutableRows() = std::move(rows);
+  pos_ = 0;
+  open_ = true;
+}
+
+}  // namespace kv::db

@@ -1,0 +1,37 @@
+#pragma once
+// Connection strings in the OLE DB syntax the system builds (`KvCAD.SetCn`), read into the
+// target of one of our two engines.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/db/Dialect.h"
+
+namespace kv::db {
+
+// key=value pairs separated by ';'. Keys are compared without regard to case and blanks
+// around them; a value may be quoted with ' or " (the quote doubled inside), so a value can
+// hold ';', '=' and quotes. A repeated key: the last one wins. Malformed text raises 5,
+// without echoing any value (a password may be part of it).
+std::map<std::string, std::string> ParseConnectionString(std::string_view text);
+
+struct ConnectionTarget {
+  Engine engine = Engine::SQLite;
+  std::string path;      // SQLite: the database file
+  std::string host;      // PostgreSQL
+  int port = 5432;
+  std::string database;
+  std::string user;
+  std::string password;  // only while opening; never stored on a connection
+};
+
+// The Jet provider ("Microsoft.Jet.OLEDB.4.0") names the local file in `Data Source`:
+// backslashes become '/', and a ".mdb" file is looked for as ".db" beside it. The SQL
+// Server provider ("SQLOLEDB", "SQLOLEDB.1") names host[,port] or host[:port], the
+// `Initial Catalog`, `User ID` and `Password`. Anything else raises 5.
+ConnectionTarget ParseTarget(std::string_view connectionString);
+
+// A libpq connect string for the target, every value quoted as libpq wants.
+std::string LibpqConnectString(const ConnectionTarget& target, int connectTimeoutSeconds);
+
+}  // namespace kv::db

@@ -1,0 +1,296 @@
+#pragma once
+// The standard controls: label, text box, combo box, list box, option button, check box,
+// frame, image and command button, with the members and events the dialogs use.
+// Indexes into lists are 0-based as VB's ListIndex is; -1 means "none".
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/Control.h"
+
+namespace kv::forms {
+
+// VB's ComboBox styles and ListBox multi-select modes.
+inline constexpr int vbComboDropdown = 0;
+inline constexpr int vbComboSimple = 1;
+inline constexpr int vbComboDropdownList = 2;
+inline constexpr int vbMultiSelectNone = 0;
+inline constexpr int vbMultiSelectSimple = 1;
+inline constexpr int vbMultiSelectExtended = 2;
+// Check box states.
+inline constexpr int vbUnchecked = 0;
+inline constexpr int vbChecked = 1;
+inline constexpr int vbGrayed = 2;
+// Keys a driver sends.
+inline constexpr int vbKeyBack = 8;
+inline constexpr int vbKeyTab = 9;
+inline constexpr int vbKeyReturn = 13;
+inline constexpr int vbKeyEscape = 27;
+inline constexpr int vbKeySpace = 32;
+
+namespace detail {
+// The text of an edit field with its selection, by character.
+struct EditText {
+  std::string text;
+  int selStart = 0;
+  int selLength = 0;
+  int maxLength = 0;  // 0: no limit
+  void Assign(std::string value);
+  void SelectAll();
+  // Replaces the selection with ch; false when nothing changed (MaxLength reached).
+  bool Insert(const std::string& ch);
+  bool Backspace();
+};
+}  // namespace detail
+
+class Label : public Control {
+ public:
+  Label(Place place, std::string name);
+  const std::string& Caption() const;
+  void SetCaption(std::string caption);
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override { caption_.clear(); }
+
+ private:
+  std::string caption_;
+};
+
+class TextBox : public Control {
+ public:
+  TextBox(Place place, std::string name);
+  const std::string& Text() const;
+  void SetText(std::string text);  // fires Change when the text differs
+  bool Locked() const;
+  void SetLocked(bool locked);
+  bool MultiLine() const;
+  void SetMultiLine(bool multiLine);
+  const std::string& PasswordChar() const;
+  void SetPasswordChar(std::string passwordChar);
+  int MaxLength() const;
+  void SetMaxLength(int maxLength);
+  int SelStart() const;
+  void SetSelStart(int start);
+  int SelLength() const;
+  void SetSelLength(int length);
+  std::string SelText() const;
+
+  Event<> Change;
+
+  // As a person types: KeyPress first (it may rewrite the key or drop it with 0), then the
+  // edit and Change. Backspace (8) deletes; Enter (13) breaks the line in a multi-line box.
+  void TypeKey(int key);
+  void TypeText(std::string_view text);
+  void SelectAll();
+
+  bool IsPassword() const { return !passwordChar_.empty(); }
+  // The text as a screen shows it: masked in a password box.
+  std::string DisplayText() const;
+  bool CanTakeFocus() const override { return true; }
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override;
+
+ private:
+  detail::EditText edit_;
+  bool locked_ = false;
+  bool multiLine_ = false;
+  std::string passwordChar_;
+};
+
+class ComboBox : public Control {
+ public:
+  ComboBox(Place place, std::string name);
+  int Style() const;
+  void SetStyle(int style);
+  bool IsListOnly() const { return style_ == vbComboDropdownList; }
+
+  void AddItem(std::string item, int index = -1);
+  void RemoveItem(int index);
+  void Clear();
+  std::string List(int index) const;
+  void SetList(int index, std::string item);
+  int ListCount() const;
+  int ListIndex() const;
+  // Fires Click, as a pick from the list does (also when the index stays the same).
+  void SetListIndex(int index);
+  const std::string& Text() const;
+  // Does not fire Click. A list-only combo accepts only one of its entries (else 383).
+  void SetText(std::string text);
+  int32_t ItemData(int index) const;
+  void SetItemData(int index, int32_t data);
+  int NewIndex() const;
+  int FindItem(std::string_view text) const;  // exact match, -1 if none
+
+  Event<> Change;
+
+  // Typing: KeyPress, then the edit and Change (editable) or a jump to the next entry
+  // starting with the key (list-only, firing Click).
+  void TypeKey(int key);
+  void TypeText(std::string_view text);
+  void SelectAll();
+
+  bool CanTakeFocus() const override { return true; }
+  std::string Describe() const override;
+  std::vector<std::string> DescribeItems() const override;
+
+ protected:
+  void ResetState() override;
+
+ private:
+  void CheckIndex(int index) const;
+  int style_ = vbComboDropdown;
+  std::vector<std::string> items_;
+  std::vector<int32_t> data_;
+  int listIndex_ = -1;
+  int newIndex_ = -1;
+  detail::EditText edit_;
+};
+
+class ListBox : public Control {
+ public:
+  ListBox(Place place, std::string name);
+  int MultiSelect() const;
+  void SetMultiSelect(int mode);
+
+  void AddItem(std::string item, int index = -1);
+  void RemoveItem(int index);
+  void Clear();
+  std::string List(int index) const;
+  void SetList(int index, std::string item);
+  int ListCount() const;
+  int ListIndex() const;
+  void SetListIndex(int index);  // fires Click
+  bool Selected(int index) const;
+  void SetSelected(int index, bool selected);  // fires Click when it changes
+  int SelCount() const;
+  std::string Text() const;  // the entry at ListIndex
+  int32_t ItemData(int index) const;
+  void SetItemData(int index, int32_t data);
+  int NewIndex() const;
+  // The list-box searches the dialogs made with SendMessage: the first entry after
+  // startAfter (wrapping) that starts with, or equals, the text, ignoring case; -1 if none.
+  int FindString(std::string_view text, int startAfter = -1) const;
+  int FindStringExact(std::string_view text, int startAfter = -1) const;
+  // Cosmetic: the scroll width in pixels.
+  void SetHorizontalExtent(int pixels);
+
+  // As a person selects rows (click, Shift/Ctrl-click): exactly these rows, one Click.
+  void SelectRows(const std::vector<int>& rows);
+
+  bool CanTakeFocus() const override { return true; }
+  std::string Describe() const override;
+  std::vector<std::string> DescribeItems() const override;
+
+ protected:
+  void ResetState() override;
+
+ private:
+  void CheckIndex(int index, int errorNumber) const;
+  int Find(std::string_view text, int startAfter, bool exact) const;
+  int multiSelect_ = vbMultiSelectNone;
+  std::vector<std::string> items_;
+  std::vector<int32_t> data_;
+  std::vector<bool> selected_;
+  int listIndex_ = -1;
+  int newIndex_ = -1;
+  int horizontalExtent_ = 0;
+};
+
+class OptionButton : public Control {
+ public:
+  OptionButton(Place place, std::string name);
+  const std::string& Caption() const;
+  void SetCaption(std::string caption);
+  bool Value() const;
+  // true clears the other options of the same container and fires Click; false only clears.
+  void SetValue(bool value);
+  bool CanTakeFocus() const override { return true; }
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override;
+
+ private:
+  std::string caption_;
+  bool value_ = false;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(Place place, std::string name);
+  const std::string& Caption() const;
+  void SetCaption(std::string caption);
+  int Value() const;
+  void SetValue(int value);  // 0, 1 or 2; fires Click when it changes
+  bool CanTakeFocus() const override { return true; }
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override;
+
+ private:
+  std::string caption_;
+  int value_ = vbUnchecked;
+};
+
+// A container: its options form one group, and disabling it disables what it holds.
+class Frame : public Control {
+ public:
+  Frame(Place place, std::string name);
+  const std::string& Caption() const;
+  void SetCaption(std::string caption);
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override { caption_.clear(); }
+
+ private:
+  std::string caption_;
+};
+
+// A fixed picture, named by its resource.
+class Image : public Control {
+ public:
+  Image(Place place, std::string name);
+  const std::string& Picture() const;
+  void SetPicture(std::string resource);
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override { picture_.clear(); }
+
+ private:
+  std::string picture_;
+};
+
+class CommandButton : public Control {
+ public:
+  CommandButton(Place place, std::string name);
+  const std::string& Caption() const;
+  void SetCaption(std::string caption);
+  const std::string& Picture() const;
+  void SetPicture(std::string resource);
+  bool Default() const;
+  void SetDefault(bool isDefault);
+  bool Cancel() const;
+  void SetCancel(bool isCancel);
+  // `CmdX.Value = True`: clicks the button from code.
+  void SetValue(bool value);
+  bool CanTakeFocus() const override { return true; }
+  std::string Describe() const override;
+
+ protected:
+  void ResetState() override;
+
+ private:
+  std::string caption_;
+  std::string picture_;
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+}  // namespace kv::forms

@@ -1,0 +1,157 @@
+#include "platform/forms/TerminalDriver.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "platform/forms/Actions.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/TextUtil.h"
+#include "platform/vb/Error.h"
+
+namespace kv::forms {
+namespace {
+std::string Pad(const std::string& s, size_t width) {
+  return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
+}
+
+// "answer yes", "yes", "y": the answer the box offers, or 0.
+int ReadAnswer(const std::string& typed, int style) {
+  std::string word = detail::Trim(typed);
+  if (detail::StartsWithNoCase(word, "answer ")) word = detail::Trim(word.substr(7));
+  const auto allowed = MsgBoxAnswers(style);
+  if (const int a = ParseAnswer(word); std::find(allowed.begin(), allowed.end(), a) != allowed.end())
+    return a;
+  if (word.size() == 1) {
+    int match = 0;
+    for (int a : allowed)
+      if (detail::StartsWithNoCase(AnswerName(a), word)) match = match ? -1 : a;
+    if (match > 0) return match;
+  }
+  return 0;
+}
+
+// Strips a leading verb the person may have typed ("file PATH" or just "PATH").
+std::string WithoutVerb(const std::string& typed, const char* verb) {
+  const std::string t = detail::Trim(typed);
+  const std::string v = std::string(verb) + " ";
+  return detail::StartsWithNoCase(t, v) ? detail::Trim(t.substr(v.size())) : t;
+}
+}  // namespace
+
+std::string RenderForm(const Form& form) {
+  std::string out = "=== " + form.Name() + ": " + form.Caption() +
+                    (form.HasCloseBox() ? "" : "  (no close box)") + " ===\n";
+  for (const Control* c : form.TabOrder()) {
+    std::string line = (c == form.ActiveControl() ? " > " : "   ") + Pad(c->Name(), 14) +
+                       Pad(c->TypeName(), 14) + c->Describe();
+    if (c->Container()) line += "  in " + c->Container()->Name();
+    if (!c->IsEnabledChain()) line += "  [disabled]";
+    if (!c->IsVisibleChain()) line += "  [hidden]";
+    out += line + "\n";
+    for (const auto& item : c->DescribeItems()) out += "        " + item + "\n";
+  }
+  return out;
+}
+
+bool TerminalDriver::ReadLine(const std::string& prompt, std::string& line) {
+  out_ << prompt << std::flush;
+  if (!std::getline(in_, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+void TerminalDriver::InputEnded(const std::string& waiting) {
+  out_ << "\n";
+  throw vb::Error(vb::kErrInvalidCall, "the input ended while " + waiting);
+}
+
+void TerminalDriver::RunModal(Form& form) { Loop(form, true); }
+void TerminalDriver::Work(Form& form) { Loop(form, false); }
+
+void TerminalDriver::Loop(Form& form, bool modal) {
+  if (Ready(form)) out_ << RenderForm(form);
+  while (Ready(form)) {
+    std::string line;
+    if (!ReadLine(form.Name() + "> ", line)) InputEnded(form.Name() + " is showing");
+    line = detail::Trim(line);
+    if (line.empty()) continue;
+    const Action action = ParseAction(line);
+    if (action.verb == "help" || action.verb == "?") {
+      out_ << ActionHelp();
+      continue;
+    }
+    if (action.verb == "show") {
+      out_ << RenderForm(form);
+      continue;
+    }
+    if (action.verb == "forms") {
+      for (const Form* f : OpenForms())
+        out_ << (f == ActiveForm() ? " * " : "   ") << f->Name() << "  " << f->Caption()
+             << (f->IsModal() ? "  (modal)" : "") << "\n";
+      continue;
+    }
+    if (!modal && action.verb == "done") return;
+    if (!IsDialogVerb(action.verb)) {
+      out_ << "\"" << line << "\" is not a dialog action; type help for the list\n";
+      continue;
+    }
+    if (action.verb == "dialog") {
+      if (detail::EqualsNoCase(action.target, form.Name())) out_ << form.Name() << " is showing\n";
+      else out_ << "not " << action.target << ": " << form.Name() << " is showing\n";
+      continue;
+    }
+    try {
+      ApplyAction(form, action);
+    } catch (const ActionRefused& refused) {
+      out_ << "refused: " << refused.Description() << "\n";
+      continue;
+    }
+    if (form.IsShowing()) out_ << RenderForm(form);
+  }
+}
+
+int TerminalDriver::MessageBox(const MessageBoxRequest& request) {
+  const int def = MsgBoxDefault(request.style);
+  out_ << "\n--- [" << request.title << "] ---\n" << request.text << "\n  "
+       << DescribeStyle(request.style) << "  (Enter: " << AnswerName(def) << ")\n";
+  while (true) {
+    std::string line;
+    if (!ReadLine("answer> ", line)) InputEnded("a message box waits for an answer");
+    if (detail::Trim(line).empty()) return def;
+    if (const int a = ReadAnswer(line, request.style)) return a;
+    out_ << "this box offers " << DescribeStyle(request.style) << "\n";
+  }
+}
+
+std::optional<std::string> TerminalDriver::FileDialog(const FileDialogRequest& request) {
+  const bool folder = request.kind == FileDialogKind::Folder;
+  out_ << "\n--- "
+       << (folder ? "Choose a folder" : request.kind == FileDialogKind::Open ? "Open file" : "Save file as")
+       << (request.title.empty() ? "" : " [" + request.title + "]") << " ---\n";
+  if (!folder)
+    for (const auto& [description, patterns] : ParseFilter(request.filter))
+      out_ << "  " << description << "  " << patterns << "\n";
+  if (!request.fileName.empty()) out_ << "  now: " << request.fileName << "\n";
+  out_ << "  type a path, or cancel\n";
+  while (true) {
+    std::string line;
+    if (!ReadLine(folder ? "folder> " : "file> ", line)) InputEnded("a file dialog waits for a path");
+    const std::string path = WithoutVerb(line, folder ? "folder" : "file");
+    if (detail::EqualsNoCase(path, "cancel")) return std::nullopt;
+    if (!path.empty()) return path;
+  }
+}
+
+std::optional<std::string> TerminalDriver::InputBox(const InputBoxRequest& request) {
+  out_ << "\n--- [" << request.title << "] ---\n" << request.prompt << "\n";
+  if (!request.defaultText.empty()) out_ << "  (Enter: " << request.defaultText << ")\n";
+  std::string line;
+  if (!ReadLine("input> ", line)) InputEnded("an input box waits for text");
+  const std::string text = WithoutVerb(line, "input");
+  if (detail::EqualsNoCase(detail::Trim(line), "cancel")) return std::nullopt;
+  return text.empty() ? request.defaultText : text;
+}
+
+}  // namespace kv::forms

@@ -1,0 +1,110 @@
+// The terminal driver: the form drawn as text, and driven by lines from a stream.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestForms.h"
+#include "platform/forms/TerminalDriver.h"
+#include "platform/vb/Error.h"
+
+namespace kv::forms::testing {
+namespace {
+
+struct AtTerminal {
+  explicit AtTerminal(const std::string& input) : in(input), driver(in, out), scope(driver, &transcript) {}
+  std::istringstream in;
+  std::ostringstream out;
+  TerminalDriver driver;
+  MemoryTranscript transcript;
+  DriverScope scope;
+};
+
+TEST(TerminalDriver, RendersCaptionControlsInTabOrderFocusAndMasks) {
+  AtTerminal t("");
+  FrmLoginTest f;
+  f.TxtUser.SetText("张三");
+  f.TxtPwd.SetText("secret");
+  f.SetTabOrder({&f.TxtPwd, &f.TxtUser, &f.CmdOK});
+  f.Show();
+  f.CmdOK.SetEnabled(false);
+  EXPECT_EQ(RenderForm(f),
+            "=== FrmLoginTest: 登录  (no close box) ===\n"
+            " > TxtPwd        TextBox       \"******\"\n"
+            "   TxtUser       TextBox       \"张三\"\n"
+            "   CmdOK         CommandButton \"\"  [disabled]\n");
+  f.Unload();
+}
+
+TEST(TerminalDriver, RendersListsFramesAndOptions) {
+  AtTerminal t("");
+  FrmOptionsTest f;
+  f.Show();
+  f.Frame2.SetEnabled(false);
+  const std::string shown = RenderForm(f);
+  for (const char* line : {" > OptA          OptionButton  ( ) \"A\"  in Frame1\n",
+                           "   OptN          OptionButton  (o) \"\"\n",
+                           "   TxtInner      TextBox       \"\"  in Frame2  [disabled]\n",
+                           "   CboName       ComboBox      \"GB-1\" #0 (list only)\n",
+                           "        * #0 GB-1\n", "          #1 GB-2\n",
+                           "   LblNote       Label         \"说明\"\n"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  f.Unload();
+}
+
+TEST(TerminalDriver, DrivesAFormAndExplainsRefusals) {
+  AtTerminal t("help\nbogus 1\n\nset TxtCode abc\nchoose CboMat #5\nchoose CboMat Q235\nforms\nclick CmdOK\n");
+  FrmPartTest f;
+  f.Show(Modal);
+  EXPECT_TRUE(f.ok);
+  EXPECT_EQ(f.TxtCode.Text(), "ABC");
+  EXPECT_EQ(f.CboMat.Text(), "Q235");
+  const std::string out = t.out.str();
+  EXPECT_NE(out.find("Dialog actions:"), std::string::npos);
+  EXPECT_NE(out.find("\"bogus 1\" is not a dialog action; type help for the list"), std::string::npos);
+  EXPECT_NE(out.find("refused: FrmPartTest.CboMat has 2 entries; 5 is out of range"), std::string::npos);
+  EXPECT_NE(out.find(" * FrmPartTest  添加零件  (modal)"), std::string::npos);
+  EXPECT_NE(out.find(" > TxtCode       TextBox       \"ABC\""), std::string::npos);
+  EXPECT_EQ(t.transcript.Lines().size(), 5u);  // shown, set, choose, click, hidden: no refusal
+}
+
+TEST(TerminalDriver, AnswersBoxesWithWordsLettersOrTheDefault) {
+  AtTerminal t("maybe\ny\n\nanswer retry\ncancel\nfile /tmp/a b.txt\n\n");
+  EXPECT_EQ(MsgBox("继续？", vbYesNo), vbYes);
+  EXPECT_EQ(MsgBox("继续？", vbYesNo + vbDefaultButton2), vbNo);
+  EXPECT_EQ(MsgBox("重试？", vbRetryCancel), vbRetry);
+  CommonDialog dlg;
+  dlg.Filter = "文本文件|*.txt";
+  dlg.FileName = "keep.txt";
+  dlg.ShowOpen();
+  EXPECT_EQ(dlg.FileName, "keep.txt");
+  dlg.ShowOpen();
+  EXPECT_EQ(dlg.FileName, "/tmp/a b.txt");
+  EXPECT_EQ(InputBox("名称", "", "默认"), "默认");
+  EXPECT_NE(t.out.str().find("this box offers yes/no"), std::string::npos);
+  EXPECT_NE(t.out.str().find("文本文件  *.txt"), std::string::npos);
+}
+
+TEST(TerminalDriver, EndOfInputIsAnError) {
+  AtTerminal t("set TxtCode a\n");
+  FrmPartTest f;
+  try {
+    f.Show(Modal);
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_NE(e.Description().find("the input ended while FrmPartTest is showing"), std::string::npos);
+  }
+  EXPECT_FALSE(f.IsShowing());
+}
+
+TEST(TerminalDriver, WorksAModelessFormUntilDone) {
+  AtTerminal t("set TxtCode m\ndone\n");
+  FrmPartTest f;
+  f.Show();
+  t.driver.Work(f);
+  EXPECT_TRUE(f.IsShowing());
+  EXPECT_EQ(f.TxtCode.Text(), "M");
+  f.Unload();
+}
+
+}  // namespace
+}  // namespace kv::forms::testing
