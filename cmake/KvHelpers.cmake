@@ -14,10 +14,12 @@ if(KV_SANITIZE)
 endif()
 target_include_directories(kv_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-# kv_library(NAME SOURCES... [DEPS libs...]) : a static platform or service library.
+# kv_library(NAME SOURCES... [DEPS libs...]) : a platform or service library.
+# Shared, so the host and every command library loaded into it use one copy of each layer's
+# state (the installed dialog driver, the drawing file hooks, the class registry, the clock).
 function(kv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} SHARED ${A_SOURCES})
   target_link_libraries(${name} PUBLIC kv_options ${A_DEPS})
 endfunction()
 

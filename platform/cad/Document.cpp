@@ -1,0 +1,684 @@
+#include "platform/cad/Document.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace kv::cad {
+
+using kv::vb::Error;
+using kv::vb::Variant;
+
+namespace {
+DrawingIO& IO() {
+  static DrawingIO io;
+  return io;
+}
+std::string HandleKey(const std::string& h) {
+  std::string k = NameKey(h);
+  size_t nz = k.find_first_not_of('0');
+  return nz == std::string::npos ? "0" : k.substr(nz);
+}
+uint64_t ParseHandle(const std::string& h) {
+  if (h.empty() || h.size() > 16) throw Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + h + "\"");
+  uint64_t v = 0;
+  for (char c : h) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else throw Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + h + "\"");
+    v = v * 16 + static_cast<uint64_t>(d);
+  }
+  return v;
+}
+std::string Hex(uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+}  // namespace
+
+void SetDrawingIO(DrawingIO io) { IO() = std::move(io); }
+const DrawingIO& GetDrawingIO() { return IO(); }
+
+Document::Document(Application* app) : app_(app), utility_(this) {}
+
+std::shared_ptr<Document> Document::Create(Application* app) {
+  std::shared_ptr<Document> doc(new Document(app));
+  doc->Init();
+  return doc;
+}
+
+void Document::Init() {
+  blocks_.doc = this;
+  layers_.doc = this;
+  linetypes_.doc = this;
+  textStyles_.doc = this;
+  dimStyles_.doc = this;
+  regApps_.doc = this;
+  selectionSets_.doc = this;
+  regApps_.Add("ACAD");
+  for (const char* n : {"ByBlock", "ByLayer", "Continuous"}) linetypes_.Add(n);
+  linetypes_.Find("Continuous")->Description = "Solid line";
+  layers_.Add("0");
+  layers_.Add("DEFPOINTS")->SetPlottable(false);
+  textStyles_.Add("Standard");
+  dimStyles_.Add("Standard");
+  model_ = blocks_.AddRaw("*Model_Space", {});
+  paper_ = blocks_.AddRaw("*Paper_Space", {});
+}
+
+Document::~Document() {
+  for (auto& b : blocks_.items_) {
+    for (auto& e : b->entities_) {
+      e->MarkErased(true);
+      e->MutableIdent().doc = nullptr;
+      if (e->Kind() == EntityKind::BlockReference)
+        for (auto& a : static_cast<BlockReference&>(*e).attributes_) {
+          a->MarkErased(true);
+          a->MutableIdent().doc = nullptr;
+        }
+    }
+    b->erased_ = true;
+    b->doc_ = nullptr;
+  }
+}
+
+void Document::SetPathRaw(const std::string& fullName) {
+  fullName_ = fullName;
+  name_ = std::filesystem::path(fullName).filename().string();
+}
+
+std::shared_ptr<Block> Document::ModelSpace() const { return model_; }
+std::shared_ptr<Block> Document::PaperSpace() const { return paper_; }
+
+// ---- variables and current records
+Variant Document::GetVariable(const std::string& name) const { return vars_.Get(name); }
+
+void Document::SetVariable(const std::string& name, const Variant& value) {
+  const std::string key = NameKey(name);
+  if (key == "CLAYER") return SetActiveLayer(layers_.Item(value.AsString()));
+  if (key == "TEXTSTYLE") return SetActiveTextStyle(textStyles_.Item(value.AsString()));
+  if (key == "DIMSTYLE") return SetActiveDimStyle(dimStyles_.Item(value.AsString()));
+  if (key == "DIMTXSTY") {
+    vars_.Set(key, Variant(textStyles_.Item(value.AsString())->Name()));
+    return;
+  }
+  vars_.Set(name, value);
+}
+
+std::shared_ptr<Layer> Document::ActiveLayer() const {
+  auto l = layers_.Find(vars_.GetString("CLAYER"));
+  return l ? l : layers_.Find("0");
+}
+void Document::SetActiveLayer(const std::shared_ptr<Layer>& layer) {
+  if (!layer) throw Error(kv::vb::kErrObjectNotSet, "图层对象未设置");
+  if (layer->IsErased()) RaiseErased("图层");
+  if (layers_.Find(layer->Name()) != layer) RaiseHost("图层不属于这个图形");
+  if (layer->Freeze()) RaiseHost("不能把冻结的图层 \"" + layer->Name() + "\" 设为当前图层");
+  vars_.Set("CLAYER", Variant(layer->Name()));
+}
+std::shared_ptr<TextStyle> Document::ActiveTextStyle() const {
+  auto s = textStyles_.Find(vars_.GetString("TEXTSTYLE"));
+  return s ? s : textStyles_.Find("Standard");
+}
+void Document::SetActiveTextStyle(const std::shared_ptr<TextStyle>& style) {
+  if (!style) throw Error(kv::vb::kErrObjectNotSet, "文字样式对象未设置");
+  if (style->IsErased()) RaiseErased("文字样式");
+  vars_.Set("TEXTSTYLE", Variant(style->Name()));
+}
+std::shared_ptr<DimStyle> Document::ActiveDimStyle() const {
+  auto s = dimStyles_.Find(vars_.GetString("DIMSTYLE"));
+  return s ? s : dimStyles_.Find("Standard");
+}
+void Document::SetActiveDimStyle(const std::shared_ptr<DimStyle>& style) {
+  if (!style) throw Error(kv::vb::kErrObjectNotSet, "标注样式对象未设置");
+  if (style->IsErased()) RaiseErased("标注样式");
+  vars_.Set("DIMSTYLE", Variant(style->Name()));
+  for (const auto& d : DimVariables()) vars_.Set(d.name, style->Var(d.name));
+}
+
+void Document::SaveDimStyle(const std::string& name) {
+  auto style = dimStyles_.Add(name);
+  for (const auto& d : DimVariables()) style->SetVar(d.name, vars_.Get(d.name));
+}
+
+// ---- handles
+std::string Document::HandleSeed() const { return Hex(handleSeed_); }
+std::string Document::AllocateHandle() { return Hex(handleSeed_++); }
+void Document::ReserveHandle(const std::string& handle) {
+  const uint64_t v = ParseHandle(handle);
+  if (v >= handleSeed_) handleSeed_ = v + 1;
+}
+
+void Document::Register(Entity& e, const std::string& handle) {
+  std::string h = handle;
+  if (h.empty()) {
+    h = AllocateHandle();
+  } else {
+    ParseHandle(h);
+    const std::string key = HandleKey(h);
+    auto it = byHandle_.find(key);
+    if ((it != byHandle_.end() && !it->second.expired()) || recordsByHandle_.count(key))
+      RaiseHost("句柄 " + h + " 已被使用");
+    ReserveHandle(h);
+  }
+  auto& id = e.MutableIdent();
+  id.handle = h;
+  id.objectId = NextObjectId();
+  id.doc = this;
+  byHandle_[HandleKey(h)] = e.weak_from_this();
+  byId_[id.objectId] = e.weak_from_this();
+}
+
+void Document::RegisterRecord(kv::vb::Object* rec, std::string& handle, int32_t& id,
+                              const std::string& wanted) {
+  if (!handle.empty()) recordsByHandle_.erase(HandleKey(handle));
+  std::string h = wanted;
+  if (h.empty()) {
+    h = AllocateHandle();
+  } else {
+    ParseHandle(h);
+    const std::string key = HandleKey(h);
+    auto it = byHandle_.find(key);
+    if ((it != byHandle_.end() && !it->second.expired()) || recordsByHandle_.count(key))
+      RaiseHost("句柄 " + h + " 已被使用");
+    ReserveHandle(h);
+  }
+  recordsByHandle_[HandleKey(h)] = rec;
+  handle = h;
+  if (id == 0) id = NextObjectId();
+}
+
+void Document::Unregister(const Entity& e) {
+  byHandle_.erase(HandleKey(e.Ident().handle));
+  byId_.erase(e.Ident().objectId);
+}
+
+std::shared_ptr<Entity> Document::EntityByHandle(const std::string& handle) const {
+  if (handle.empty()) return nullptr;
+  auto it = byHandle_.find(HandleKey(handle));
+  if (it == byHandle_.end()) return nullptr;
+  auto e = it->second.lock();
+  return e && !e->IsErased() ? e : nullptr;
+}
+
+std::shared_ptr<Entity> Document::EntityById(int32_t objectId) const {
+  auto it = byId_.find(objectId);
+  if (it == byId_.end()) return nullptr;
+  auto e = it->second.lock();
+  return e && !e->IsErased() ? e : nullptr;
+}
+
+std::shared_ptr<kv::vb::Object> Document::HandleToObject(const std::string& handle) const {
+  if (auto e = EntityByHandle(handle)) return e;
+  auto it = recordsByHandle_.find(HandleKey(handle));
+  if (it != recordsByHandle_.end()) {
+    for (const auto& b : blocks_.Items())
+      if (b.get() == it->second) return b;
+    auto search = [&](const auto& table) -> std::shared_ptr<kv::vb::Object> {
+      for (const auto& r : table.Records())
+        if (r.get() == it->second) return r;
+      return nullptr;
+    };
+    if (auto r = search(layers_)) return r;
+    if (auto r = search(linetypes_)) return r;
+    if (auto r = search(textStyles_)) return r;
+    if (auto r = search(dimStyles_)) return r;
+    if (auto r = search(regApps_)) return r;
+  }
+  RaiseHost("句柄 \"" + handle + "\" 没有对应的对象");
+}
+
+// ---- use checks
+void Document::ForEachEntity(const std::function<void(const Entity&)>& f) const {
+  for (const auto& b : blocks_.Items())
+    for (const auto& e : b->entities_) {
+      f(*e);
+      if (e->Kind() == EntityKind::BlockReference)
+        for (const auto& a : static_cast<const BlockReference&>(*e).attributes_) f(*a);
+    }
+}
+
+bool Document::LayerInUse(const std::string& name) const {
+  bool used = false;
+  ForEachEntity([&](const Entity& e) {
+    if (NamesEqual(e.layer_, name)) used = true;
+    if (e.Kind() == EntityKind::BlockReference &&
+        NamesEqual(static_cast<const BlockReference&>(e).seqendLayer, name))
+      used = true;
+  });
+  return used;
+}
+
+bool Document::LinetypeInUse(const std::string& name) const {
+  for (const auto& l : layers_.Records())
+    if (NamesEqual(l->Linetype(), name)) return true;
+  bool used = false;
+  ForEachEntity([&](const Entity& e) {
+    if (NamesEqual(e.linetype_, name)) used = true;
+  });
+  return used || NamesEqual(vars_.GetString("CELTYPE"), name);
+}
+
+bool Document::TextStyleInUse(const std::string& name) const {
+  if (NamesEqual(vars_.GetString("DIMTXSTY"), name)) return true;
+  for (const auto& d : dimStyles_.Records())
+    if (NamesEqual(d->Var("DIMTXSTY").AsString(), name)) return true;
+  bool used = false;
+  ForEachEntity([&](const Entity& e) {
+    switch (e.Kind()) {
+      case EntityKind::Text:
+      case EntityKind::AttributeDefinition:
+      case EntityKind::Attribute:
+        if (NamesEqual(static_cast<const TextBase&>(e).StyleName(), name)) used = true;
+        break;
+      case EntityKind::MText:
+        if (NamesEqual(static_cast<const MText&>(e).StyleName(), name)) used = true;
+        break;
+      case EntityKind::Opaque:
+        for (const auto& s : static_cast<const OpaqueEntity&>(e).referencedTextStyles)
+          if (NamesEqual(s, name)) used = true;
+        break;
+      default:
+        if (IsDimension(e.Kind()) &&
+            NamesEqual(static_cast<const Dimension&>(e).TextStyle(), name))
+          used = true;
+    }
+  });
+  return used;
+}
+
+bool Document::DimStyleInUse(const std::string& name) const {
+  bool used = false;
+  ForEachEntity([&](const Entity& e) {
+    if (IsDimension(e.Kind()) && NamesEqual(static_cast<const Dimension&>(e).StyleName(), name))
+      used = true;
+    if (e.Kind() == EntityKind::Leader &&
+        NamesEqual(static_cast<const Leader&>(e).StyleName(), name))
+      used = true;
+    if (e.Kind() == EntityKind::Opaque)
+      for (const auto& s : static_cast<const OpaqueEntity&>(e).referencedDimStyles)
+        if (NamesEqual(s, name)) used = true;
+  });
+  return used;
+}
+
+bool Document::AppInUse(const std::string& name) const {
+  auto has = [&](const XData& x) {
+    return std::any_of(x.begin(), x.end(), [&](const XDataItem& i) {
+      return i.code == 1001 && i.value.IsString() && NamesEqual(i.value.AsString(), name);
+    });
+  };
+  for (const auto& b : blocks_.Items())
+    if (has(b->xdataRaw)) return true;
+  bool used = false;
+  ForEachEntity([&](const Entity& e) {
+    if (has(e.xdata_)) used = true;
+  });
+  return used;
+}
+
+// ---- commands
+void Document::Regen(int) {
+  ++regens_;
+  ForEachEntity([](const Entity& e) { const_cast<Entity&>(e).highlighted_ = false; });
+}
+
+int Document::PurgeBlocks() {
+  std::vector<std::string> names;
+  for (const auto& b : blocks_.Items()) {
+    if (b->IsLayout() || b->name_.empty() || b->name_[0] == '*' || b->IsXRef()) continue;
+    if (!blocks_.IsReferenced(*b)) names.push_back(b->name_);
+  }
+  for (const auto& n : names) blocks_.Remove(n);
+  return static_cast<int>(names.size());
+}
+
+int Document::PurgeAll() {
+  int n = PurgeBlocks();
+  auto purge = [&](auto& table, auto keep, auto inUse) {
+    std::vector<std::string> names;
+    for (const auto& r : table.Records())
+      if (!keep(r->Name()) && !inUse(r->Name())) names.push_back(r->Name());
+    for (const auto& name : names) table.Delete(name);
+    n += static_cast<int>(names.size());
+  };
+  purge(layers_,
+        [&](const std::string& s) {
+          return NamesEqual(s, "0") || NamesEqual(s, "DEFPOINTS") ||
+                 NamesEqual(s, vars_.GetString("CLAYER"));
+        },
+        [&](const std::string& s) { return LayerInUse(s); });
+  purge(textStyles_,
+        [&](const std::string& s) {
+          return NamesEqual(s, "Standard") || NamesEqual(s, vars_.GetString("TEXTSTYLE"));
+        },
+        [&](const std::string& s) { return TextStyleInUse(s); });
+  purge(dimStyles_,
+        [&](const std::string& s) {
+          return NamesEqual(s, "Standard") || NamesEqual(s, vars_.GetString("DIMSTYLE"));
+        },
+        [&](const std::string& s) { return DimStyleInUse(s); });
+  purge(linetypes_,
+        [&](const std::string& s) {
+          return NamesEqual(s, "ByLayer") || NamesEqual(s, "ByBlock") || NamesEqual(s, "Continuous");
+        },
+        [&](const std::string& s) { return LinetypeInUse(s); });
+  return n;
+}
+
+void Document::SendCommand(const std::string& text) {
+  const std::string t = [&] {
+    std::string s;
+    for (char c : text) s += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return s;
+  }();
+  if (t == "purge\ra\r\rn\r" || t == "-purge\ra\r\rn\r") { PurgeAll(); return; }
+  if (t == "purge\rb\r\rn\r" || t == "-purge\rb\r\rn\r") { PurgeBlocks(); return; }
+  if (t == "-dimstyle\rs\rstandard\ry\r") { SaveDimStyle("Standard"); return; }
+  if (t == "undo\r1\r") { UndoLastStep(); return; }
+  std::string shown;
+  for (char c : text) {
+    if (c == '\r') shown += "\\r";
+    else if (static_cast<unsigned char>(c) < 0x20) shown += '?';
+    else shown += c;
+  }
+  throw Error(kv::vb::kErrInvalidCall, "不支持的命令: \"" + shown + "\"");
+}
+
+// ---- files
+void Document::Save() {
+  if (fullName_.empty()) RaiseHost("图形尚未命名，请用另存为");
+  SaveAs(fullName_);
+}
+
+void Document::SaveAs(const std::string& path) {
+  if (!IO().save) RaiseHost("没有安装图形文件读写，不能保存 \"" + path + "\"");
+  Notify([](const DocumentEvents& ev) { if (ev.beginSave) ev.beginSave(); });
+  IO().save(*this, path);
+  SetPathRaw(path);
+}
+
+void Document::Load(const std::string& path) {
+  if (!IO().load) RaiseHost("没有安装图形文件读写，不能打开 \"" + path + "\"");
+  if (!std::filesystem::exists(path)) throw Error(kv::vb::kErrFileNotFound, "文件不存在: " + path);
+  IO().load(*this, path);
+  SetPathRaw(path);
+}
+
+namespace {
+std::string DxfPathOf(const std::string& path) {
+  if (path.size() >= 4 && NamesEqual(path.substr(path.size() - 4), ".dwg"))
+    return path.substr(0, path.size() - 4) + ".dxf";
+  return path;
+}
+}  // namespace
+
+std::shared_ptr<Block> Document::InsertFromFile(const std::string& path) {
+  const std::string file = DxfPathOf(path);
+  const std::string stem = std::filesystem::path(file).stem().string();
+  ValidateSymbolName(stem, "块");
+  if (auto b = blocks_.Find(stem)) return b;
+  if (!std::filesystem::exists(file)) throw Error(kv::vb::kErrFileNotFound, "文件不存在: " + file);
+  if (!IO().load) RaiseHost("没有安装图形文件读写，不能插入 \"" + file + "\"");
+  auto tmp = Document::Create();
+  IO().load(*tmp, file);
+  return ImportBlock(*tmp, *tmp->ModelSpace(), stem, tmp->Vars().GetPoint("INSBASE"));
+}
+
+namespace {
+struct Importer {
+  Document& to;
+  const Document& from;
+
+  void EnsureLinetype(const std::string& name) {
+    if (name.empty() || to.Linetypes().Find(name)) return;
+    auto src = from.Linetypes().Find(name);
+    auto lt = to.Linetypes().AddRaw(name, {});
+    if (src) {
+      lt->Description = src->Description;
+      lt->pattern = src->pattern;
+      lt->extraGroups = src->extraGroups;
+    }
+  }
+  void EnsureLayer(const std::string& name) {
+    if (to.Layers().Find(name)) return;
+    auto src = from.Layers().Find(name);
+    auto l = to.Layers().AddRaw(name, {});
+    if (!src) return;
+    EnsureLinetype(src->Linetype());
+    l->SetColor(src->Color());
+    l->SetLinetype(src->Linetype());
+    l->SetLayerOn(src->LayerOn());
+    l->SetPlottable(src->Plottable());
+    l->SetLineweight(src->Lineweight());
+    l->flags = src->flags;
+  }
+  void EnsureTextStyle(const std::string& name) {
+    if (name.empty() || to.TextStyles().Find(name)) return;
+    auto src = from.TextStyles().Find(name);
+    auto s = to.TextStyles().AddRaw(name, {});
+    if (!src) return;
+    s->fontFile = src->fontFile;
+    s->BigFontFile = src->BigFontFile;
+    s->Width = src->Width;
+    s->Height = src->Height;
+    s->ObliqueAngle = src->ObliqueAngle;
+    s->TextGenerationFlag = src->TextGenerationFlag;
+  }
+  void EnsureDimStyle(const std::string& name) {
+    if (name.empty() || to.DimStyles().Find(name)) return;
+    auto src = from.DimStyles().Find(name);
+    auto s = to.DimStyles().AddRaw(name, {});
+    if (!src) return;
+    s->vars = src->vars;
+    EnsureTextStyle(s->Var("DIMTXSTY").AsString());
+  }
+  void EnsureApps(const XData& x) {
+    for (const auto& i : x)
+      if (i.code == 1001 && i.value.IsString()) to.RegisteredApplications().AddRaw(i.value.AsString(), {});
+  }
+  void EnsureFor(const Entity& e) {
+    EnsureLayer(e.Layer());
+    EnsureLinetype(e.Linetype());
+    EnsureApps(e.RawXData());
+    switch (e.Kind()) {
+      case EntityKind::Text: case EntityKind::AttributeDefinition: case EntityKind::Attribute:
+        EnsureTextStyle(static_cast<const TextBase&>(e).StyleName());
+        break;
+      case EntityKind::MText:
+        EnsureTextStyle(static_cast<const MText&>(e).StyleName());
+        break;
+      case EntityKind::Leader:
+        EnsureDimStyle(static_cast<const Leader&>(e).StyleName());
+        break;
+      default:
+        if (IsDimension(e.Kind())) {
+          const auto& d = static_cast<const Dimension&>(e);
+          EnsureDimStyle(d.StyleName());
+          EnsureTextStyle(d.TextStyle());
+        }
+    }
+  }
+
+  std::shared_ptr<Block> Copy(const Block& source, const std::string& name, const Point3& origin,
+                              int depth) {
+    if (depth > 32) RaiseHost("块嵌套太深: \"" + name + "\"");
+    auto b = to.GetBlocks().AddRaw(name, {});
+    try {
+      b->SetOrigin(origin);
+      b->xdataRaw = source.xdataRaw;
+      EnsureApps(b->xdataRaw);
+      b->flags = source.flags & ~1;
+      for (const auto& e : source.Entities()) {
+        EnsureFor(*e);
+        auto c = e->Clone();
+        if (e->Kind() == EntityKind::BlockReference) {
+          const auto& ref = static_cast<const BlockReference&>(*e);
+          for (const auto& a : ref.GetAttributes()) EnsureFor(*a);
+          if (auto def = ref.Definition()) {
+            auto mine = to.GetBlocks().Find(def->Name());
+            if (!mine) mine = Copy(*def, def->Name(), def->Origin(), depth + 1);
+            static_cast<BlockReference&>(*c).SetDefinition(mine);
+          }
+        }
+        b->AppendEntity(c);
+      }
+    } catch (...) {
+      try { to.GetBlocks().Remove(name); } catch (const Error&) {}
+      throw;
+    }
+    return b;
+  }
+};
+}  // namespace
+
+std::shared_ptr<Block> Document::ImportBlock(const Document& from, const Block& source,
+                                             const std::string& name, const Point3& origin) {
+  ValidateSymbolName(name, "块");
+  if (blocks_.Find(name)) RaiseHost("块 \"" + name + "\" 已存在");
+  Importer imp{*this, from};
+  return imp.Copy(source, name, origin, 0);
+}
+
+// ---- extents
+geom::Box Document::ModelExtents() const {
+  geom::Box box;
+  for (const auto& e : model_->Entities())
+    if (!e->IsErased() && e->Visible()) box.Add(e->Extents());
+  return box;
+}
+
+void Document::ZoomExtents() {
+  ++zooms_;
+  geom::Box box = ModelExtents();
+  if (box.Empty()) {
+    box.Add(vars_.GetPoint("LIMMIN"));
+    box.Add(vars_.GetPoint("LIMMAX"));
+  }
+  vars_.Set("EXTMIN", VariantFromPoint(box.min));
+  vars_.Set("EXTMAX", VariantFromPoint(box.max));
+  // The view shows the whole box on a landscape A-size screen (width : height = √2 : 1).
+  const double w = box.max.x - box.min.x, h = box.max.y - box.min.y;
+  viewCenter_ = Point3{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, 0};
+  viewHeight_ = std::max({h, w / 1.4142135623730951, 1e-6});
+}
+
+// ---- undo and events
+void Document::StartCommand(const std::string& name) {
+  if (inCommand_) EndCommand();
+  inCommand_ = true;
+  commandName_ = name;
+  open_ = Step{};
+  open_.name = name;
+  Notify([&](const DocumentEvents& ev) { if (ev.commandWillStart) ev.commandWillStart(name); });
+}
+
+void Document::EndCommand() {
+  if (!inCommand_) return;
+  inCommand_ = false;
+  last_ = std::move(open_);
+  open_ = Step{};
+  hasLast_ = true;
+  const std::string name = commandName_;
+  Notify([&](const DocumentEvents& ev) { if (ev.commandEnded) ev.commandEnded(name); });
+}
+
+bool Document::UndoLastStep() {
+  Step step;
+  if (inCommand_ && !open_.Empty()) {
+    step = std::move(open_);
+    open_ = Step{};
+    open_.name = commandName_;
+  } else if (hasLast_) {
+    step = std::move(last_);
+    last_ = Step{};
+    hasLast_ = false;
+  } else {
+    return false;
+  }
+  undoing_ = true;
+  for (auto it = step.modified.rbegin(); it != step.modified.rend(); ++it)
+    if (auto e = it->e.lock(); e && !e->IsErased()) e->AssignData(*it->before);
+  for (auto it = step.added.rbegin(); it != step.added.rend(); ++it) {
+    auto e = it->lock();
+    if (!e || e->IsErased()) continue;
+    if (Block* owner = e->Ident().owner) {
+      auto& list = owner->entities_;
+      list.erase(std::remove(list.begin(), list.end(), e), list.end());
+    }
+    e->MarkErased(true);
+  }
+  for (auto it = step.erased.rbegin(); it != step.erased.rend(); ++it) {
+    auto& e = it->e;
+    if (it->owner) {
+      if (it->owner->IsErased()) continue;
+      auto& list = it->owner->entities_;
+      const size_t at = std::min(it->index, list.size());
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), e);
+    } else if (Entity* oe = e->Ident().ownerEntity; oe && !oe->IsErased() &&
+                                                   oe->Kind() == EntityKind::BlockReference) {
+      auto& list = static_cast<BlockReference*>(oe)->attributes_;
+      const size_t at = std::min(it->index, list.size());
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::static_pointer_cast<Attribute>(e));
+    } else {
+      continue;
+    }
+    e->MarkErased(false);
+  }
+  undoing_ = false;
+  return true;
+}
+
+void Document::NoteAdded(const std::shared_ptr<Entity>& e) {
+  if (inCommand_ && !undoing_) open_.added.push_back(e);
+}
+
+void Document::NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t index) {
+  if (undoing_) return;
+  if (inCommand_) open_.erased.push_back({e, owner, index});
+  const int32_t id = e->Ident().objectId;
+  Notify([&](const DocumentEvents& ev) { if (ev.objectErased) ev.objectErased(id); });
+}
+
+void Document::NoteModified(Entity& e) {
+  if (undoing_) return;
+  if (inCommand_) {
+    auto self = e.shared_from_this();
+    const bool added = std::any_of(open_.added.begin(), open_.added.end(),
+                                   [&](const std::weak_ptr<Entity>& w) { return w.lock() == self; });
+    const bool known = std::any_of(open_.modified.begin(), open_.modified.end(),
+                                   [&](const Step::Modified& m) { return m.e.lock() == self; });
+    if (!added && !known) open_.modified.push_back({self, e.Clone()});
+  }
+  const int32_t id = e.Ident().objectId;
+  Notify([&](const DocumentEvents& ev) { if (ev.objectModified) ev.objectModified(id); });
+}
+
+int Document::AddListener(DocumentEvents events) {
+  const int id = nextListener_++;
+  listeners_[id] = std::move(events);
+  return id;
+}
+void Document::RemoveListener(int id) { listeners_.erase(id); }
+
+void Document::Notify(const std::function<void(const DocumentEvents&)>& f) const {
+  // A listener may add or remove listeners: call a copy.
+  const auto copy = listeners_;
+  for (const auto& [id, ev] : copy) f(ev);
+}
+
+std::vector<std::shared_ptr<Entity>> Document::PreviousSelection() const {
+  std::vector<std::shared_ptr<Entity>> out;
+  for (const auto& w : previous_)
+    if (auto e = w.lock(); e && !e->IsErased()) out.push_back(e);
+  return out;
+}
+void Document::SetPreviousSelection(const std::vector<std::shared_ptr<Entity>>& items) {
+  previous_.assign(items.begin(), items.end());
+}
+
+}  // namespace kv::cad

@@ -1,0 +1,263 @@
+#pragma once
+// The drawing and the application, as the automation model names them.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/cad/Block.h"
+#include "platform/cad/Selection.h"
+#include "platform/cad/Tables.h"
+#include "platform/cad/Utility.h"
+#include "platform/cad/Variables.h"
+
+namespace kv::cad {
+
+// Saving and loading are installed by the file layer (platform/dxf registers itself).
+struct DrawingIO {
+  std::function<void(Document&, const std::string& path)> load;
+  std::function<void(const Document&, const std::string& path)> save;
+};
+void SetDrawingIO(DrawingIO io);
+const DrawingIO& GetDrawingIO();
+
+// Notifications for the host's command hooks.
+struct DocumentEvents {
+  std::function<void(const std::string& command)> commandWillStart;
+  std::function<void(const std::string& command)> commandEnded;
+  std::function<void(int32_t objectId)> objectErased;
+  std::function<void(int32_t objectId)> objectModified;
+  std::function<void()> beginSave;
+};
+
+class Document : public kv::vb::Object, public std::enable_shared_from_this<Document> {
+ public:
+  // A new drawing with the standard contents: layer "0" and "DEFPOINTS", linetypes ByBlock,
+  // ByLayer, Continuous, text style "Standard" (txt.shx), dimension style "Standard", app "ACAD",
+  // model and paper space.
+  static std::shared_ptr<Document> Create(Application* app = nullptr);
+  ~Document() override;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  Application* GetApplication() const { return app_; }
+  const std::string& Name() const { return name_; }  // file name, "Drawing1.dwg" when new
+  const std::string& FullName() const { return fullName_; }  // path, "" when never saved
+  void SetPathRaw(const std::string& fullName);  // name and full name from a path
+
+  std::shared_ptr<Block> ModelSpace() const;
+  std::shared_ptr<Block> PaperSpace() const;
+  Blocks& GetBlocks() { return blocks_; }
+  const Blocks& GetBlocks() const { return blocks_; }
+  kv::cad::Layers& Layers() { return layers_; }
+  const kv::cad::Layers& Layers() const { return layers_; }
+  kv::cad::Linetypes& Linetypes() { return linetypes_; }
+  const kv::cad::Linetypes& Linetypes() const { return linetypes_; }
+  kv::cad::TextStyles& TextStyles() { return textStyles_; }
+  const kv::cad::TextStyles& TextStyles() const { return textStyles_; }
+  kv::cad::DimStyles& DimStyles() { return dimStyles_; }
+  const kv::cad::DimStyles& DimStyles() const { return dimStyles_; }
+  kv::cad::RegisteredApplications& RegisteredApplications() { return regApps_; }
+  const kv::cad::RegisteredApplications& RegisteredApplications() const { return regApps_; }
+  kv::cad::SelectionSets& SelectionSets() { return selectionSets_; }
+  kv::cad::Utility& Utility() { return utility_; }
+  kv::cad::Variables& Vars() { return vars_; }
+  const kv::cad::Variables& Vars() const { return vars_; }
+
+  // System variables by case-insensitive name (unknown raises 5).
+  kv::vb::Variant GetVariable(const std::string& name) const;
+  void SetVariable(const std::string& name, const kv::vb::Variant& value);
+
+  // Current layer / text style / dimension style (CLAYER, TEXTSTYLE, DIMSTYLE). Setting a
+  // dimension style also copies its variables into the drawing's DIM* variables.
+  std::shared_ptr<Layer> ActiveLayer() const;
+  void SetActiveLayer(const std::shared_ptr<Layer>& layer);
+  std::shared_ptr<TextStyle> ActiveTextStyle() const;
+  void SetActiveTextStyle(const std::shared_ptr<TextStyle>& style);
+  std::shared_ptr<DimStyle> ActiveDimStyle() const;
+  void SetActiveDimStyle(const std::shared_ptr<DimStyle>& style);
+
+  // Entity (or block definition's record, table record) by hex handle; unknown raises 440.
+  std::shared_ptr<kv::vb::Object> HandleToObject(const std::string& handle) const;
+  std::shared_ptr<Entity> EntityByHandle(const std::string& handle) const;  // nullptr if none
+  std::shared_ptr<Entity> EntityById(int32_t objectId) const;
+  // Next free handle (the DXF $HANDSEED) and allocation of one.
+  std::string HandleSeed() const;
+  std::string AllocateHandle();
+  // Marks a handle as used (readers: handles of records the model does not keep).
+  void ReserveHandle(const std::string& handle);
+
+  // The definition for a drawing file inserted as a block: an existing definition named after
+  // the file stem, else the file's model space copied into a new one (base point $INSBASE),
+  // with the layers, linetypes, styles and nested definitions it needs. Missing file: 53.
+  std::shared_ptr<Block> InsertFromFile(const std::string& path);
+  // Copies `source` (a block of another document) into a new definition `name` here.
+  std::shared_ptr<Block> ImportBlock(const Document& from, const Block& source,
+                                     const std::string& name, const Point3& origin);
+
+  void Regen(int which = 0);  // clears every highlight
+  int RegenCount() const { return regens_; }
+  // Only the fixed scripts the system sends:
+  //   "purge\ra\r\rn\r", "-purge\ra\r\rn\r"   purge every unreferenced named object
+  //   "purge\rb\r\rn\r", "-purge\rb\r\rn\r"   purge unreferenced block definitions
+  //   "-dimstyle\rs\rstandard\ry\r"           save the DIM* variables over "Standard"
+  //   "undo\r1\r"                             undo the last command step
+  // (case-insensitive); anything else raises 5 naming the text. One purge pass removes one
+  // level of nesting, as the host does.
+  void SendCommand(const std::string& text);
+  int PurgeBlocks();  // one pass; returns how many definitions were removed
+  int PurgeAll();     // one pass over blocks, layers, linetypes, text and dim styles
+  void SaveDimStyle(const std::string& name);  // current DIM* variables into the style
+
+  // Files through the installed DrawingIO (missing IO raises 440). Save needs a FullName.
+  void Save();
+  void SaveAs(const std::string& path);
+  void Load(const std::string& path);  // replaces nothing already there: read into a new doc
+
+  // View and extents (ZoomExtents fills EXTMIN/EXTMAX and these).
+  Point3 ViewCenter() const { return viewCenter_; }
+  double ViewHeight() const { return viewHeight_; }
+  void SetView(const Point3& centre, double height) { viewCenter_ = centre; viewHeight_ = height; }
+  geom::Box ModelExtents() const;
+  void ZoomExtents();
+  int ZoomCount() const { return zooms_; }
+
+  // Undo of the last command step and the host's events.
+  void StartCommand(const std::string& name);
+  void EndCommand();
+  bool InCommand() const { return inCommand_; }
+  const std::string& CurrentCommand() const { return commandName_; }
+  // Reverses the last finished step (or the open one when it has changes); false when there
+  // is nothing to undo.
+  bool UndoLastStep();
+  int AddListener(DocumentEvents events);
+  void RemoveListener(int id);
+
+  // The previous selection (the last selection set that was filled) and the last entity.
+  std::vector<std::shared_ptr<Entity>> PreviousSelection() const;
+  void SetPreviousSelection(const std::vector<std::shared_ptr<Entity>>& items);
+
+  // What a file held that the model does not interpret, kept for the writer.
+  std::vector<RawObject>& OpaqueObjects() { return opaqueObjects_; }
+  const std::vector<RawObject>& OpaqueObjects() const { return opaqueObjects_; }
+  // Table records by table name ("VPORT", "VIEW", "UCS", or an unknown table).
+  std::map<std::string, std::vector<RawObject>>& OpaqueTableRecords() { return opaqueTables_; }
+  const std::map<std::string, std::vector<RawObject>>& OpaqueTableRecords() const {
+    return opaqueTables_;
+  }
+  std::vector<RawObject>& RawClasses() { return rawClasses_; }
+  const std::vector<RawObject>& RawClasses() const { return rawClasses_; }
+
+  // Use checks (for table deletes and purge).
+  bool LayerInUse(const std::string& name) const;
+  bool LinetypeInUse(const std::string& name) const;
+  bool TextStyleInUse(const std::string& name) const;
+  bool DimStyleInUse(const std::string& name) const;
+  bool AppInUse(const std::string& name) const;
+  // Calls f for every entity in every block, attribute references included.
+  void ForEachEntity(const std::function<void(const Entity&)>& f) const;
+
+  // Internal plumbing for entities and blocks.
+  void Register(Entity& e, const std::string& handle);  // assigns handle + object id
+  void RegisterRecord(kv::vb::Object* rec, std::string& handle, int32_t& id,
+                      const std::string& wanted);
+  void Unregister(const Entity& e);
+  void NoteAdded(const std::shared_ptr<Entity>& e);
+  void NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t index);
+  void NoteModified(Entity& e);
+  int32_t NextObjectId() { return nextId_++; }
+  bool Undoing() const { return undoing_; }
+
+ private:
+  explicit Document(Application* app);
+  void Init();
+  struct Step {
+    std::string name;
+    std::vector<std::weak_ptr<Entity>> added;
+    struct Erased { std::shared_ptr<Entity> e; Block* owner; size_t index; };
+    std::vector<Erased> erased;
+    struct Modified { std::weak_ptr<Entity> e; std::shared_ptr<Entity> before; };
+    std::vector<Modified> modified;
+    bool Empty() const { return added.empty() && erased.empty() && modified.empty(); }
+  };
+  void Notify(const std::function<void(const DocumentEvents&)>& f) const;
+
+  Application* app_;
+  std::string name_ = "Drawing1.dwg", fullName_;
+  Blocks blocks_;
+  std::shared_ptr<Block> model_, paper_;
+  kv::cad::Layers layers_;
+  kv::cad::Linetypes linetypes_;
+  kv::cad::TextStyles textStyles_;
+  kv::cad::DimStyles dimStyles_;
+  kv::cad::RegisteredApplications regApps_;
+  kv::cad::SelectionSets selectionSets_;
+  kv::cad::Utility utility_;
+  kv::cad::Variables vars_;
+  std::unordered_map<std::string, std::weak_ptr<Entity>> byHandle_;
+  std::unordered_map<std::string, kv::vb::Object*> recordsByHandle_;
+  std::unordered_map<int32_t, std::weak_ptr<Entity>> byId_;
+  uint64_t handleSeed_ = 0x30;
+  int32_t nextId_ = 0x7E000000 / 2;
+  int regens_ = 0, zooms_ = 0;
+  Point3 viewCenter_;
+  double viewHeight_ = 297;
+  bool inCommand_ = false, undoing_ = false;
+  std::string commandName_;
+  Step open_, last_;
+  bool hasLast_ = false;
+  std::map<int, DocumentEvents> listeners_;
+  int nextListener_ = 1;
+  std::vector<std::weak_ptr<Entity>> previous_;
+  std::vector<RawObject> opaqueObjects_;
+  std::map<std::string, std::vector<RawObject>> opaqueTables_;
+  std::vector<RawObject> rawClasses_;
+};
+
+// Point objects of the second host's library.
+class LibPoint : public kv::vb::Object {
+ public:
+  LibPoint(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+  double x, y, z;
+};
+class LibPoints : public kv::vb::Object {
+ public:
+  // Adds at 0-based position i (i < 0 or i >= Count appends).
+  void Add(double x, double y, double z, int i = -1);
+  int Count() const { return static_cast<int>(points.size()); }
+  std::shared_ptr<LibPoint> Item(int i) const;  // raises 9
+  std::vector<std::shared_ptr<LibPoint>> points;
+};
+class Library : public kv::vb::Object {
+ public:
+  std::shared_ptr<LibPoint> CreatePoint(double x, double y, double z) const;
+  std::shared_ptr<LibPoints> CreatePoints() const;
+};
+
+class Application : public kv::vb::Object, public std::enable_shared_from_this<Application> {
+ public:
+  // `path` is the install root (Application.Path).
+  static std::shared_ptr<Application> Create(const std::string& path);
+  const std::string& Path() const { return path_; }
+  std::string Version() const;  // a fixed text: "2008.0 (KvCAD)"
+  std::shared_ptr<Document> ActiveDocument() const;  // raises 91 when none
+  void SetActiveDocument(const std::shared_ptr<Document>& doc);
+  const std::vector<std::shared_ptr<Document>>& Documents() const { return docs_; }
+  std::shared_ptr<Document> NewDocument();
+  // Opens a drawing through the installed DrawingIO and makes it active.
+  std::shared_ptr<Document> Open(const std::string& path);
+  void Close(const std::shared_ptr<Document>& doc);
+  void ZoomExtents();
+  void ZoomAll();
+  const kv::cad::Library& Library() const { return library_; }
+
+ private:
+  std::string path_;
+  std::vector<std::shared_ptr<Document>> docs_;
+  std::shared_ptr<Document> active_;
+  kv::cad::Library library_;
+};
+
+}  // namespace kv::cad
