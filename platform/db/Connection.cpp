@@ -294,7 +294,9 @@ long long Connection::ExecuteParams(std::string_view sql, const Params& params) 
     soci::statement st(im.session);
     b.Bind(st, params);
     st.alloc();
-    st.prepare(q.text);
+    // Not kept for reuse, so no named server statement: on PostgreSQL that saves the
+    // PREPARE and DEALLOCATE round trips and leaves one PQexecParams.
+    st.prepare(q.text, soci::details::st_one_time_query);
     st.define_and_bind();
     st.execute(true);
     return st.get_affected_rows();
@@ -420,7 +422,7 @@ void Recordset::OpenParams(std::string_view sql, Connection& cn, const Params& p
     st.exchange(soci::into(r));
     b.Bind(st, params);
     st.alloc();
-    st.prepare(q.text);
+    st.prepare(q.text, soci::details::st_one_time_query);  // one round trip, as above
     st.define_and_bind();
     bool got = st.execute(true);
     for (std::size_t i = 0; i < r.size(); ++i) names.push_back(r.get_properties(i).get_name());
