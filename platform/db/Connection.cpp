@@ -8,8 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <limits>
+#include <list>
+#include <unordered_map>
 #include <system_error>
 
 #include "platform/db/ConnectionString.h"
@@ -87,55 +88,76 @@ double DateSerial(const std::tm& t) {
          (t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec) / 86400.0;
 }
 
-// Storage for bound values: SOCI reads them at execute time, so they live as long as the
-// statement does.
-struct Bindings {
-  std::deque<std::string> texts;
-  std::deque<double> reals;
-  std::deque<int> ints;
-  std::deque<soci::indicator> inds;
+// One bound value. SOCI binds by reference and reads at execute time, so a slot must stay
+// where it is for as long as its statement lives.
+struct Slot {
+  enum Kind : char { kNull = 'n', kInt = 'i', kReal = 'd', kText = 's' };
+  Kind kind = kNull;
+  int i = 0;
+  double real = 0;
+  std::string text;
+  soci::indicator ind = soci::i_null;
+};
 
-  void Bind(soci::statement& st, const Params& params) {
-    for (const auto& v : params) {
-      switch (v.Type()) {
-        case vb::VarType::Empty:
-        case vb::VarType::Null:
-          texts.emplace_back();
-          inds.push_back(soci::i_null);
-          st.exchange(soci::use(texts.back(), inds.back()));
-          break;
-        case vb::VarType::Boolean:
-        case vb::VarType::Integer:
-        case vb::VarType::Long:
-          ints.push_back(v.Type() == vb::VarType::Boolean ? (v.Get<bool>() ? 1 : 0) : v.AsLong());
-          st.exchange(soci::use(ints.back()));
-          break;
-        case vb::VarType::Double: {
-          const double x = v.Get<double>();
-          // Whole numbers go as integers: the text forms then match CStr ("3", not "3.0").
-          if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 2147483647.0) {
-            ints.push_back(static_cast<int>(x));
-            st.exchange(soci::use(ints.back()));
-          } else {
-            reals.push_back(x);
-            st.exchange(soci::use(reals.back()));
-          }
-          break;
-        }
-        case vb::VarType::String:
-          texts.push_back(v.Get<std::string>());
-          st.exchange(soci::use(texts.back()));
-          break;
-        case vb::VarType::Date:
-          texts.push_back(DateText(v.Get<vb::Date>()));
-          st.exchange(soci::use(texts.back()));
-          break;
-        default:
-          throw vb::Error(vb::kErrTypeMismatch, "类型不匹配：对象或数组不能作为数据库参数");
+Slot ToSlot(const vb::Variant& v) {
+  Slot s;
+  switch (v.Type()) {
+    case vb::VarType::Empty:
+    case vb::VarType::Null:
+      break;
+    case vb::VarType::Boolean:
+      s.kind = Slot::kInt;
+      s.i = v.Get<bool>() ? 1 : 0;
+      break;
+    case vb::VarType::Integer:
+    case vb::VarType::Long:
+      s.kind = Slot::kInt;
+      s.i = v.AsLong();
+      break;
+    case vb::VarType::Double: {
+      const double x = v.Get<double>();
+      // Whole numbers go as integers: the text forms then match CStr ("3", not "3.0").
+      if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 2147483647.0) {
+        s.kind = Slot::kInt;
+        s.i = static_cast<int>(x);
+      } else {
+        s.kind = Slot::kReal;
+        s.real = x;
       }
+      break;
+    }
+    case vb::VarType::String:
+      s.kind = Slot::kText;
+      s.text = v.Get<std::string>();
+      break;
+    case vb::VarType::Date:
+      s.kind = Slot::kText;
+      s.text = DateText(v.Get<vb::Date>());
+      break;
+    default:
+      throw vb::Error(vb::kErrTypeMismatch, "类型不匹配：对象或数组不能作为数据库参数");
+  }
+  return s;
+}
+
+std::vector<Slot> ToSlots(const Params& params) {
+  std::vector<Slot> slots;
+  slots.reserve(params.size());
+  for (const auto& v : params) slots.push_back(ToSlot(v));
+  return slots;
+}
+
+// `slots` must not be resized afterwards.
+void BindSlots(soci::statement& st, std::vector<Slot>& slots) {
+  for (Slot& s : slots) {
+    switch (s.kind) {
+      case Slot::kNull: st.exchange(soci::use(s.text, s.ind)); break;
+      case Slot::kInt: st.exchange(soci::use(s.i)); break;
+      case Slot::kReal: st.exchange(soci::use(s.real)); break;
+      case Slot::kText: st.exchange(soci::use(s.text)); break;
     }
   }
-};
+}
 
 vb::Variant ReadValue(const soci::row& r, std::size_t i) {
   if (r.get_indicator(i) == soci::i_null) return vb::Variant(vb::Null{});
@@ -158,6 +180,133 @@ vb::Variant ReadValue(const soci::row& r, std::size_t i) {
   return vb::Variant(vb::Null{});
 }
 
+// The first keyword of a statement, upper-cased, after blanks, comments and '('.
+std::string FirstKeyword(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size()) {
+    const unsigned char c = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(c) || c == '(') {
+      ++i;
+    } else if (sql.compare(i, 2, "--") == 0) {
+      const size_t nl = sql.find('\n', i);
+      i = nl == std::string_view::npos ? sql.size() : nl + 1;
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      const size_t e = sql.find("*/", i + 2);
+      i = e == std::string_view::npos ? sql.size() : e + 2;
+    } else {
+      break;
+    }
+  }
+  std::string word;
+  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+  return word;
+}
+
+bool MentionsReturning(std::string_view sql) {
+  static constexpr std::string_view kWord = "RETURNING";
+  for (size_t i = 0; i + kWord.size() <= sql.size(); ++i) {
+    size_t k = 0;
+    while (k < kWord.size() &&
+           std::toupper(static_cast<unsigned char>(sql[i + k])) == kWord[k])
+      ++k;
+    if (k == kWord.size()) return true;
+  }
+  return false;
+}
+
+enum class Reuse { Keep, OneOff, OneOffAndForget };
+
+// Which statements are kept prepared. Only reads and plain row changes: they are what commands
+// repeat, and they leave the engine with no open cursor once done (a SELECT is always read to
+// its end here; one with RETURNING could stop half-way). Anything else may change what a kept
+// statement means (DDL, SET search_path, PRAGMA), so it also forgets them all.
+Reuse ReuseOf(std::string_view sql, bool query) {
+  const std::string w = FirstKeyword(sql);
+  if (w == "SELECT" || w == "WITH" || w == "VALUES")
+    return query ? Reuse::Keep : Reuse::OneOff;
+  if (w == "INSERT" || w == "UPDATE" || w == "DELETE")
+    return MentionsReturning(sql) ? Reuse::OneOff : Reuse::Keep;
+  return Reuse::OneOffAndForget;
+}
+
+struct CachedStatement {
+  explicit CachedStatement(soci::session& s) : st(s) {}
+  std::string key;
+  soci::statement st;
+  soci::row row;  // queries only
+  std::vector<Slot> slots;
+  int reprepares = 0;
+};
+
+// Prepared statements of one connection, most recently used first.
+class StatementCache {
+ public:
+  static constexpr std::size_t kCapacity = kPreparedStatementBound;
+
+  CachedStatement* Find(const std::string& key) {
+    const auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->get();
+  }
+  CachedStatement* Add(std::unique_ptr<CachedStatement> st) {
+    if (lru_.size() >= kCapacity) Drop(std::prev(lru_.end()));
+    lru_.push_front(std::move(st));
+    index_[lru_.front()->key] = lru_.begin();
+    return lru_.front().get();
+  }
+  void Forget(CachedStatement* st) {
+    const auto it = index_.find(st->key);
+    if (it != index_.end()) Drop(it->second);
+  }
+  void Clear() {
+    while (!lru_.empty()) Drop(lru_.begin());
+  }
+  std::size_t Size() const { return lru_.size(); }
+
+ private:
+  using List = std::list<std::unique_ptr<CachedStatement>>;
+  void Drop(List::iterator it) {
+    index_.erase((*it)->key);
+    lru_.erase(it);
+  }
+  List lru_;
+  std::unordered_map<std::string, List::iterator> index_;
+};
+
+int ReprepareCount(soci::statement& st) {
+  auto* be = static_cast<soci::sqlite3_statement_backend*>(st.get_backend());
+  return be && be->stmt_
+             ? sqlite_api::sqlite3_stmt_status(be->stmt_, SQLITE_STMTSTATUS_REPREPARE, 0)
+             : 0;
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+struct QueryResult {
+  std::vector<std::string> names;
+  std::vector<std::vector<vb::Variant>> rows;
+};
+
+void ReadAll(soci::statement& st, const soci::row& r, bool got, QueryResult& out) {
+  out.names.clear();
+  out.rows.clear();
+  for (std::size_t i = 0; i < r.size(); ++i) out.names.push_back(r.get_properties(i).get_name());
+  while (got) {
+    std::vector<vb::Variant> row;
+    row.reserve(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i) row.push_back(ReadValue(r, i));
+    out.rows.push_back(std::move(row));
+    got = st.fetch();
+  }
+}
+
+[[noreturn]] void WrongCount(std::string_view sql, int wanted, std::size_t given) {
+  throw vb::Error(vb::kErrInvalidCall, "语句需要 " + std::to_string(wanted) + " 个参数，给出了 " +
+                                           std::to_string(given) + " 个（语句：" + Shorten(sql) + "）");
+}
+
 }  // namespace
 
 struct Connection::Impl {
@@ -166,6 +315,124 @@ struct Connection::Impl {
   std::string description;
   bool open = false;
   bool inTrans = false;
+  StatementCache cache;
+
+  static std::string CacheKey(char use, const std::vector<Slot>& slots, std::string_view sql) {
+    std::string key;
+    key.reserve(sql.size() + slots.size() + 2);
+    key += use;
+    for (const Slot& s : slots) key += static_cast<char>(s.kind);
+    key += '|';
+    key += sql;
+    return key;
+  }
+
+  // Prepares a statement to keep, its parameters bound to slots it owns.
+  std::unique_ptr<CachedStatement> Prepare(std::string key, const std::string& text,
+                                           std::vector<Slot> slots, bool query) {
+    auto c = std::make_unique<CachedStatement>(session);
+    c->key = std::move(key);
+    c->slots = std::move(slots);
+    if (query) c->st.exchange(soci::into(c->row));
+    BindSlots(c->st, c->slots);
+    c->st.alloc();
+    c->st.prepare(text, soci::details::st_repeatable_query);
+    c->st.define_and_bind();
+    if (engine == kv::db::Engine::SQLite) c->reprepares = ReprepareCount(c->st);
+    return c;
+  }
+
+  // Not kept for reuse, so no named server statement: on PostgreSQL that saves the PREPARE
+  // and DEALLOCATE round trips and leaves one PQexecParams.
+  long long CommandOnce(const std::string& text, std::vector<Slot>& slots) {
+    soci::statement st(session);
+    BindSlots(st, slots);
+    st.alloc();
+    st.prepare(text, soci::details::st_one_time_query);
+    st.define_and_bind();
+    st.execute(true);
+    return st.get_affected_rows();
+  }
+
+  void QueryOnce(const std::string& text, std::vector<Slot>& slots, QueryResult& out) {
+    soci::row r;
+    soci::statement st(session);
+    st.exchange(soci::into(r));
+    BindSlots(st, slots);
+    st.alloc();
+    st.prepare(text, soci::details::st_one_time_query);
+    st.define_and_bind();
+    const bool got = st.execute(true);
+    ReadAll(st, r, got, out);
+  }
+
+  // A kept PostgreSQL statement whose tables another connection altered fails once with this;
+  // outside a transaction the statement is simply prepared afresh.
+  bool StalePlan(const std::exception& e) const {
+    return engine == kv::db::Engine::PostgreSQL && !inTrans &&
+           Contains(EngineMessage(e), "cached plan must not change result type");
+  }
+
+  // Runs `sql` with its parameters; fills `out` for a query, returns the rows affected for a
+  // command.
+  long long Run(std::string_view sql, const Params& params, QueryResult* out) {
+    std::vector<Slot> slots = ToSlots(params);
+    const Reuse reuse = ReuseOf(sql, out != nullptr);
+    std::string key;
+    CachedStatement* c = nullptr;
+    if (reuse == Reuse::Keep) {
+      key = CacheKey(out ? 'q' : 'x', slots, sql);
+      c = cache.Find(key);
+    }
+    std::string text;
+    if (!c) {
+      TranslatedSql q = TranslatePlaceholders(sql);
+      if (q.parameters != static_cast<int>(params.size())) WrongCount(sql, q.parameters, params.size());
+      text = std::move(q.text);
+    }
+    try {
+      if (reuse != Reuse::Keep) {
+        if (reuse == Reuse::OneOffAndForget) cache.Clear();
+        if (!out) return CommandOnce(text, slots);
+        QueryOnce(text, slots, *out);
+        return 0;
+      }
+      if (c) {
+        for (std::size_t i = 0; i < slots.size(); ++i) c->slots[i] = std::move(slots[i]);
+      } else {
+        c = cache.Add(Prepare(std::move(key), text, std::move(slots), out != nullptr));
+      }
+      const bool got = c->st.execute(true);
+      if (!out) return c->st.get_affected_rows();
+      if (engine == kv::db::Engine::SQLite && ReprepareCount(c->st) != c->reprepares) {
+        // The schema changed under the kept statement, so the row shape it described may be
+        // wrong: read once afresh and prepare again next time.
+        std::vector<Slot> again = c->slots;
+        cache.Forget(c);
+        c = nullptr;
+        QueryOnce(TranslatePlaceholders(sql).text, again, *out);
+        return 0;
+      }
+      ReadAll(c->st, c->row, got, *out);
+      return 0;
+    } catch (const vb::Error&) {
+      if (c) cache.Forget(c);
+      throw;
+    } catch (const std::exception& e) {
+      if (!c) StatementFailed(e, sql);
+      std::vector<Slot> again = c->slots;
+      cache.Forget(c);
+      if (!StalePlan(e)) StatementFailed(e, sql);
+      try {
+        const std::string fresh = TranslatePlaceholders(sql).text;
+        if (!out) return CommandOnce(fresh, again);
+        QueryOnce(fresh, again, *out);
+        return 0;
+      } catch (const std::exception& e2) {
+        StatementFailed(e2, sql);
+      }
+    }
+  }
 
   void OpenSqlite(const std::string& path) {
     if (path.find('=') != std::string::npos)
@@ -243,6 +510,10 @@ void Connection::Open(std::string_view connectionString) {
     throw vb::Error(vb::kErrAutomation, what + "：" + msg + "。" + fix + "。");
   }
   t.password.assign(t.password.size(), '\0');
+  // The server's NOTICEs ("relation ... already exists, skipping") are not for the user, and
+  // libpq would print them on stderr.
+  if (auto* be = static_cast<soci::postgresql_session_backend*>(impl_->session.get_backend()))
+    PQsetNoticeProcessor(be->conn_, IgnoreNotice, nullptr);
   impl_->engine = kv::db::Engine::PostgreSQL;
   impl_->description = where;
   impl_->open = true;
@@ -274,6 +545,7 @@ void Connection::Close() {
     }
     impl_->inTrans = false;
   }
+  impl_->cache.Clear();  // its statements belong to this session
   impl_->open = false;
   impl_->session.close();
 }
@@ -283,28 +555,7 @@ kv::db::Engine Connection::Engine() const { return impl_->engine; }
 const std::string& Connection::Description() const { return impl_->description; }
 
 long long Connection::ExecuteParams(std::string_view sql, const Params& params) {
-  Impl& im = Live("执行语句");
-  const TranslatedSql q = TranslatePlaceholders(sql);
-  if (q.parameters != static_cast<int>(params.size()))
-    throw vb::Error(vb::kErrInvalidCall, "语句需要 " + std::to_string(q.parameters) +
-                                             " 个参数，给出了 " + std::to_string(params.size()) +
-                                             " 个（语句：" + Shorten(sql) + "）");
-  try {
-    Bindings b;
-    soci::statement st(im.session);
-    b.Bind(st, params);
-    st.alloc();
-    // Not kept for reuse, so no named server statement: on PostgreSQL that saves the
-    // PREPARE and DEALLOCATE round trips and leaves one PQexecParams.
-    st.prepare(q.text, soci::details::st_one_time_query);
-    st.define_and_bind();
-    st.execute(true);
-    return st.get_affected_rows();
-  } catch (const vb::Error&) {
-    throw;
-  } catch (const std::exception& e) {
-    StatementFailed(e, sql);
-  }
+  return Live("执行语句").Run(sql, params, nullptr);
 }
 
 void Connection::BeginTrans() {
@@ -341,6 +592,8 @@ void Connection::RollbackTrans() {
     StatementFailed(e, "ROLLBACK");
   }
 }
+
+std::size_t Connection::PreparedStatementCount() const { return impl_->cache.Size(); }
 
 bool Connection::InTransaction() const { return impl_->open && impl_->inTrans; }
 
@@ -407,39 +660,10 @@ void Transaction::Commit() {
 
 void Recordset::OpenParams(std::string_view sql, Connection& cn, const Params& params) {
   Close();
-  Connection::Impl& im = cn.Live("打开记录集");
-  const TranslatedSql q = TranslatePlaceholders(sql);
-  if (q.parameters != static_cast<int>(params.size()))
-    throw vb::Error(vb::kErrInvalidCall, "语句需要 " + std::to_string(q.parameters) +
-                                             " 个参数，给出了 " + std::to_string(params.size()) +
-                                             " 个（语句：" + Shorten(sql) + "）");
-  std::vector<std::string> names;
-  std::vector<std::vector<vb::Variant>> rows;
-  try {
-    Bindings b;
-    soci::row r;
-    soci::statement st(im.session);
-    st.exchange(soci::into(r));
-    b.Bind(st, params);
-    st.alloc();
-    st.prepare(q.text, soci::details::st_one_time_query);  // one round trip, as above
-    st.define_and_bind();
-    bool got = st.execute(true);
-    for (std::size_t i = 0; i < r.size(); ++i) names.push_back(r.get_properties(i).get_name());
-    while (got) {
-      std::vector<vb::Variant> row;
-      row.reserve(r.size());
-      for (std::size_t i = 0; i < r.size(); ++i) row.push_back(ReadValue(r, i));
-      rows.push_back(std::move(row));
-      got = st.fetch();
-    }
-  } catch (const vb::Error&) {
-    throw;
-  } catch (const std::exception& e) {
-    StatementFailed(e, sql);
-  }
-  MutableNames() = std::move(names);
-  MutableRows() = std::move(rows);
+  QueryResult result;
+  cn.Live("打开记录集").Run(sql, params, &result);
+  MutableNames() = std::move(result.names);
+  MutableRows() = std::move(result.rows);
   pos_ = 0;
   open_ = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An ADO-shaped connection to one of the two homes of the shared tables: the local SQLite
 // file or the PostgreSQL catalogue. Every value goes in as a bound parameter.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ namespace kv::db {
 
 // ADO's adStateClosed / adStateOpen.
 enum ObjectState : int { kStateClosed = 0, kStateOpen = 1 };
+
+// How many prepared statements one connection keeps (least recently used go first).
+inline constexpr std::size_t kPreparedStatementBound = 32;
 
 enum class ColumnKind { Text, Real, Integer, Other };
 struct ColumnInfo {
@@ -63,6 +67,10 @@ class Connection {
   std::vector<std::string> ColumnNames(std::string_view table);
   std::vector<ColumnInfo> Columns(std::string_view table);
   bool TableExists(std::string_view table);
+
+  // Reads and row changes stay prepared for reuse, up to a bound, per connection; a statement
+  // of any other kind (DDL, SET, PRAGMA) and Close drop them all.
+  std::size_t PreparedStatementCount() const;
 
   struct Impl;
 
