@@ -1,0 +1,123 @@
+#include "drafting/bom/BOM.h"
+
+#include "drafting/bom/AsmCode.h"
+#include "drafting/bom/Balloons.h"
+#include "drafting/bom/FrmBJ.h"
+#include "drafting/bom/FrmPart.h"
+#include "drafting/bom/FrmWG.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace KvCADLib02 {
+
+namespace vb = kv::vb;
+namespace forms = kv::forms;
+
+void BOM::DefineMembers(kv::com::ClassBuilder<BOM>& c) {
+  c.Method("AddItem", &BOM::AddItem).Method("AddWG", &BOM::AddWG).Method("AddBJ", &BOM::AddBJ);
+}
+
+namespace {
+void StartAndAdd(const char* kind) {
+  auto& lib = Lib02();
+  lib.BalloonKind = kind;
+  kv::libcore::AttachCad(lib);
+  AddBalloon(lib);
+}
+
+// One pick at the prompt; nothing when it ended any other way (Esc, Enter, right click).
+std::optional<Point3> Pick(const kv::services::KvCADObj& kv, const std::optional<Point3>& base,
+                           const std::string& prompt) {
+  int32_t lError = 64;
+  const vb::Variant p =
+      kv.GetPoint(lError, base ? kv::cad::VariantFromPoint(*base) : vb::Variant(), prompt);
+  if (!p.IsArray()) return std::nullopt;
+  return kv::cad::PointFromVariant(p);
+}
+}  // namespace
+
+void BOM::AddItem() { StartAndAdd("Item"); }
+void BOM::AddWG() { StartAndAdd("WG"); }
+void BOM::AddBJ() { StartAndAdd("BJ"); }
+
+void AddBalloon(Lib02Module& lib) {
+  lib.ReadDimScale();
+  const auto code = GetAsmCode(lib);
+  if (!code) return;
+  if (*code != lib.AsmCode) {
+    lib.ClearCheckIn();
+    lib.AsmCode = *code;
+  }
+  lib.DlgMode = "Add";
+  const auto kv = lib.Kv();
+  kv.CreateLayer("OBJ", lib.AcadDoc);
+  kv.CreateLayer("BOM", lib.AcadDoc);
+  kv.CreateTxtStyle("HZ", lib.AcadDoc);
+  lib.DlgOK = false;
+
+  if (lib.BalloonKind == "Item") {
+    auto& dlg = FrmPart::Instance();
+    if (vb::IsNumeric(lib.BalloonCode)) {
+      dlg.TxtPartCode.SetText(IsProductCode(lib, lib.BalloonCode)
+                                  ? vb::CStr(vb::CDbl(lib.BalloonCode) + 1)
+                                  : std::string());
+    }
+    dlg.SetCaption("添加零件");
+    dlg.Show(forms::Modal);
+  } else if (lib.BalloonKind == "WG") {
+    FrmWG::Instance().Show(forms::Modal);
+  } else {
+    for (auto* rows : {&lib.StdNo, &lib.StdName, &lib.StdCode, &lib.StdSpec, &lib.StdNum,
+                       &lib.StdMemo})
+      *rows = {std::string()};
+    lib.BalloonNum = "1";
+    lib.StdDlgMode = "Add";
+    lib.HaveStdRows = false;
+    FrmBJ::Instance().Show(forms::Modal);
+  }
+  if (!lib.DlgOK) return;
+
+  // The questions come first; what they decide is done only once all three picks are in, so
+  // a cancelled pick leaves the drawing as it was.
+  BlockRefPtr existing;
+  bool shiftCodes = false;
+  if (lib.BalloonKind == "Item" && FindBalloon(lib, "Item", lib.BalloonCode, existing)) {
+    if (!IsProductCode(lib, lib.BalloonCode)) {
+      forms::MsgBox("相同代号的借用件<" + lib.BalloonCode + ">不能进行多次标注，操作被中断！",
+                    forms::vbCritical, "反馈信息");
+      return;
+    }
+    if (forms::MsgBox("已存在相同代号的零件，是否插入此代号\r\n(Y：插入；N：退出)",
+                      forms::vbYesNo, "确认") == forms::vbNo)
+      return;
+    shiftCodes = forms::MsgBox("后续代号是否依次加1？", forms::vbYesNo, "确认") == forms::vbYes;
+  }
+
+  kv.SetApplication(lib.AcadApp);
+  const auto start = Pick(kv, std::nullopt, " 请选择起始点：");
+  if (!start) return;
+  const auto end = Pick(kv, *start, " 请选择终止点：");
+  if (!end) return;
+  const auto sidePoint = Pick(kv, *end, " 请选择方位点：");
+  if (!sidePoint) return;
+  const std::string side = sidePoint->x - end->x >= 0 ? "Right" : "Left";
+
+  if (existing) {
+    if (shiftCodes) {
+      ShiftFollowingCodes(lib, "Add", lib.BalloonCode);
+    } else {
+      RemoveBalloon(lib, existing);
+    }
+  }
+  if (lib.BalloonKind == "Item") {
+    lib.PaintMemo.clear();
+    MakeBalloonBlock(lib, *start, *end, side, "");
+  } else if (lib.BalloonKind == "WG") {
+    MakeBalloonBlock(lib, *start, *end, side, "");
+  } else {
+    MakeStdBalloonBlocks(lib, *start, *end, *end, side, "");
+  }
+}
+
+}  // namespace KvCADLib02

@@ -1,0 +1,425 @@
+#include "drafting/bom/Balloons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "drafting/bom/AsmCode.h"
+#include "drafting/bom/Formats.h"
+#include "drafting/bom/Numbering.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace KvCADLib02 {
+
+namespace vb = kv::vb;
+namespace cad = kv::cad;
+
+namespace {
+
+constexpr const char* kLayer = "BOM";
+constexpr const char* kStyle = "HZ";
+
+bool StartsWithNoCase(const std::string& name, const std::string& prefix) {
+  return cad::NamesEqual(vb::Left(name, vb::Len(prefix)), prefix);
+}
+
+bool IsBlockReference(const cad::Entity& e) {
+  return cad::NamesEqual(e.ObjectName(), "AcDbBlockReference");
+}
+
+bool IsZcClass(const Lib02Module& lib) { return vb::InStr(lib.BalloonClass, "ZC") > 0; }
+
+// A measuring text lives only while it is read.
+class TemporaryText {
+ public:
+  TemporaryText(cad::Block& space, const std::string& text, double height)
+      : text_(space.AddText(text, {0, 0, 0}, height)) {}
+  ~TemporaryText() {
+    if (!text_->IsErased()) text_->Delete();
+  }
+  TemporaryText(const TemporaryText&) = delete;
+  TemporaryText& operator=(const TemporaryText&) = delete;
+  cad::Text& operator*() const { return *text_; }
+
+ private:
+  std::shared_ptr<cad::Text> text_;
+};
+
+struct Measure {
+  std::string text;
+  double height;
+};
+
+// The greatest right edge among the texts less the left edge of the last one, all written
+// from one point in the current style at width factor 0.7.
+double MeasureWidth(cad::Block& space, const std::vector<Measure>& texts) {
+  double right = -std::numeric_limits<double>::infinity();
+  double left = 0;
+  for (const auto& m : texts) {
+    TemporaryText t(space, m.text, m.height);
+    (*t).SetScaleFactor(0.7);
+    (*t).SetVisible(false);
+    const kv::cad::geom::Box box = (*t).Extents();
+    const double l = box.Empty() ? 0 : box.min.x;
+    const double r = box.Empty() ? 0 : box.max.x;
+    right = std::max(right, r);
+    left = l;
+  }
+  return right - left;
+}
+
+std::shared_ptr<cad::BlockReference> Insert(cad::Block& space, const Point3& at,
+                                            const std::string& name, double scale) {
+  auto ref = space.InsertBlock(at, name, scale, scale, scale, 0);
+  ref->SetLayer(kLayer);
+  return ref;
+}
+
+}  // namespace
+
+bool EndsCoincide(const Point3& a, const Point3& b) {
+  return std::fabs(a.x - b.x) < 0.1 && std::fabs(a.y - b.y) < 0.1;
+}
+
+void AddBalloonAttribute(const Lib02Module& lib, const std::string& word, const Point3& point,
+                         double height, const std::string& value, cad::Block& def) {
+  const bool own = lib.BalloonKind == "Item";
+  const bool zc = IsZcClass(lib);
+  std::string tag;
+  bool visible = false;
+  int alignment = cad::acAlignmentLeft;
+  if (word == "Code") {
+    tag = "ItemCode";
+    visible = own || zc;
+  } else if (word == "Name") {
+    tag = "ItemName";
+    visible = !own && !zc;
+    if (visible) alignment = cad::acAlignmentMiddle;
+  } else if (word == "Num" || word == "Memo" || word == "Wt" || word == "Kind" ||
+             word == "Mat" || word == "Spec") {
+    tag = "Item" + word;
+  } else if (word == "WG") {
+    tag = "WG";
+    visible = true;
+    if (zc) alignment = cad::acAlignmentMiddle;
+  } else if (word == "BJNo" || word == "BJNum") {
+    tag = word;
+    visible = true;
+    alignment = cad::acAlignmentCenter;
+  } else {
+    tag = word;  // BJName, BJCode, BJSpec, BJMemo, BJKind, Height
+  }
+  auto a = def.AddAttribute(height, visible ? cad::acAttributeModeVerify
+                                            : cad::acAttributeModeInvisible,
+                            "", point, tag, value);
+  a->SetStyleName(kStyle);
+  a->SetColor(3);
+  a->SetScaleFactor(0.7);
+  a->SetLayer(kLayer);
+  if (alignment != cad::acAlignmentLeft) {
+    a->SetAlignment(alignment);
+    a->SetTextAlignmentPoint(point);
+  }
+}
+
+std::string MakeBalloonBlock(Lib02Module& lib, const Point3& start, const Point3& end,
+                             const std::string& side, const std::string& blockName) {
+  auto& doc = *lib.AcadDoc;
+  auto space = doc.ModelSpace();
+  const bool own = lib.BalloonKind == "Item";
+  const bool zc = IsZcClass(lib);
+
+  std::string name = blockName;
+  if (name.empty()) {
+    const int n =
+        FirstFreeNumber(ShelfNumbersInUse(doc, lib.BalloonKind, lib.AsmCode)) + 1;
+    name = "ZnBom" + lib.BalloonKind + lib.AsmCode + Format000(n);
+  }
+  cad::BlockBuild def(doc.GetBlocks(), {0, 0, 0}, name);
+
+  std::vector<Measure> texts;
+  const std::string codeSpec = vb::Trim(lib.BalloonCode + " " + lib.BalloonSpec);
+  if (own) {
+    texts = {{lib.BalloonCode, 5}};
+  } else if (zc) {
+    texts = {{lib.BalloonCode, 5}, {lib.BalloonSpec, 3.5}};
+  } else {
+    texts = {{codeSpec, 5}, {lib.BalloonName, 5}};
+  }
+  const double w = MeasureWidth(*space, texts);
+
+  const Point3 pc = side == "Left" ? Point3{-(w + 2), 2, 0} : Point3{2, 2, 0};
+  const Point3 pa{pc.x + w / 2, -4, 0};
+  AddBalloonAttribute(lib, "Code", pc, 5, lib.BalloonCode, *def.Get());
+  AddBalloonAttribute(lib, "Name", pa, 5, lib.BalloonName, *def.Get());
+  AddBalloonAttribute(lib, "Num", pc, 5, lib.BalloonNum, *def.Get());
+  if (own) {
+    AddBalloonAttribute(lib, "Mat", pc, 5, lib.BalloonMat, *def.Get());
+  } else {
+    AddBalloonAttribute(lib, "Spec", pc, 5, lib.BalloonSpec, *def.Get());
+  }
+  AddBalloonAttribute(lib, "Memo", pc, 5, lib.BalloonMemo, *def.Get());
+  if (own) {
+    AddBalloonAttribute(lib, "Wt", pc, 5, lib.BalloonWt, *def.Get());
+  } else if (zc) {
+    AddBalloonAttribute(lib, "WG", pa, 5, lib.BalloonSpec, *def.Get());
+  } else {
+    AddBalloonAttribute(lib, "WG", pc, 5, codeSpec, *def.Get());
+  }
+  AddBalloonAttribute(lib, "Kind", pc, 5, own ? lib.BalloonType : lib.BalloonClass, *def.Get());
+
+  const double shelf = side == "Left" ? -(w + 2) : w + 2;
+  def->AddLine({0, 0, 0}, {shelf, 0, 0})->SetLayer(kLayer);
+  def.Commit();
+
+  Insert(*space, end, name, lib.DimScale);
+  if (blockName.empty()) {
+    space->AddLine(start, end)->SetLayer(kLayer);
+    MakeLeaderBlock(lib, start, end, name);
+  }
+  RefreshPartsList(lib);
+  return name;
+}
+
+std::string MakeStdBalloonBlocks(Lib02Module& lib, const Point3& start, const Point3& end,
+                                 const Point3& anchor, const std::string& side,
+                                 std::string chain) {
+  auto& doc = *lib.AcadDoc;
+  auto space = doc.ModelSpace();
+  const bool bj = lib.BalloonKind == "BJ";
+  const double dir = side == "Left" ? -1 : 1;
+  const std::string sideLetter = vb::Left(side, 1);
+  const std::string separator = EndsCoincide(start, end) ? "&" : "#";
+
+  if (bj) space->AddLine(start, end)->SetLayer(kLayer);
+  Point3 c = anchor;
+  std::string first;
+  const size_t rows = lib.StdNo.empty() ? 0 : lib.StdNo.size() - 1;
+  for (size_t i = 0; i < rows; ++i) {
+    if (i == 1) c.x += dir * 18 * lib.DimScale;
+    if (i > 1) c.x += dir * 12 * lib.DimScale;
+    const int k = FirstFreeNumber(CircleNumbersInUse(doc, lib.AsmCode)) + 1;
+    const std::string own = "ZnBomBJ" + lib.AsmCode + Format000(k);
+    const std::string name = own + separator + chain + sideLetter;
+    chain += "#" + own;
+
+    cad::BlockBuild def(doc.GetBlocks(), {0, 0, 0}, name);
+    def->AddCircle({0, 0, 0}, 6)->SetLayer(kLayer);
+    def->AddLine({6, 0, 0}, {-6, 0, 0})->SetLayer(kLayer);
+    auto mark = def->AddText("件", {2, -5, 0}, 5);
+    mark->SetStyleName(kStyle);
+    mark->SetScaleFactor(0.7);
+    mark->SetLayer(kLayer);
+    mark->SetAlignment(cad::acAlignmentCenter);
+    mark->SetTextAlignmentPoint({2, -5, 0});
+    AddBalloonAttribute(lib, "BJNo", {0, 1, 0}, 3.5, lib.StdNo[i], *def.Get());
+    AddBalloonAttribute(lib, "BJName", {0, 0, 0}, 3.5, lib.StdName[i], *def.Get());
+    AddBalloonAttribute(lib, "BJCode", {0, 0, 0}, 3.5, lib.StdCode[i], *def.Get());
+    AddBalloonAttribute(lib, "BJSpec", {0, 0, 0}, 3.5, BlankIfEmpty(lib.StdSpec[i]),
+                        *def.Get());
+    AddBalloonAttribute(lib, "BJNum", {-1.5, -4.5, 0}, 3.5, lib.StdNum[i], *def.Get());
+    AddBalloonAttribute(lib, "BJMemo", {0, 0, 0}, 3.5, lib.StdMemo[i], *def.Get());
+    AddBalloonAttribute(lib, "BJKind", {0, 0, 0}, 3.5, "标准件", *def.Get());
+    def.Commit();
+
+    if (i == 0) c.x -= dir * 6;
+    Insert(*space, c, name, lib.DimScale);
+    if (i == 0) {
+      first = name;
+      if (bj) MakeLeaderBlock(lib, start, end, name);
+    }
+  }
+  RefreshPartsList(lib);
+  return first;
+}
+
+void MakeLeaderBlock(Lib02Module& lib, const Point3& start, const Point3& end,
+                     const std::string& balloonName) {
+  auto& doc = *lib.AcadDoc;
+  const std::string name = "ZnBomLine" + balloonName;
+  {
+    cad::BlockBuild def(doc.GetBlocks(), {0, 0, 0}, name);
+    auto dot = def->AddCircle({0, 0, 0}, 0.5 * lib.DimScale);
+    dot->SetLayer(kLayer);
+    auto hatch = def->AddHatch(0, "SOLID", true);
+    hatch->SetLayer(kLayer);
+    hatch->AppendOuterLoop({dot});
+    hatch->Evaluate();
+    def.Commit();
+  }
+  auto ref = Insert(*doc.ModelSpace(), start, name, 1);
+  if (EndsCoincide(start, end)) ref->SetVisible(false);
+}
+
+void DeleteLeaderBlock(Lib02Module& lib, const cad::BlockReference& balloon) {
+  auto& doc = *lib.AcadDoc;
+  const std::string name = "ZnBomLine" + balloon.Name();
+  for (const auto& e : doc.ModelSpace()->Entities()) {
+    if (!IsBlockReference(*e) || e->IsErased()) continue;
+    if (cad::NamesEqual(std::static_pointer_cast<cad::BlockReference>(e)->Name(), name)) {
+      e->Delete();
+      break;
+    }
+  }
+  if (auto def = doc.GetBlocks().Find(name); def && !doc.GetBlocks().IsReferenced(*def)) {
+    def->Delete();
+  }
+}
+
+bool FindBalloon(const Lib02Module& lib, const std::string& kind, const std::string& code,
+                 BlockRefPtr& found) {
+  for (const auto& e : lib.AcadDoc->ModelSpace()->Entities()) {
+    if (!IsBlockReference(*e)) continue;
+    auto ref = std::static_pointer_cast<cad::BlockReference>(e);
+    if (!StartsWithNoCase(ref->Name(), "ZnBom" + kind)) continue;
+    const auto attributes = ref->GetAttributes();
+    if (!attributes.empty() && attributes[0]->TextString() == code) {
+      found = ref;
+      return true;
+    }
+  }
+  return false;
+}
+
+int16_t CountBJBalloons(const Lib02Module& lib, const std::string& itemNo) {
+  const double wanted = vb::Val(itemNo);
+  int16_t count = 0;
+  for (const auto& e : lib.AcadDoc->ModelSpace()->Entities()) {
+    if (!IsBlockReference(*e)) continue;
+    auto ref = std::static_pointer_cast<cad::BlockReference>(e);
+    if (!StartsWithNoCase(ref->Name(), "ZnBomBJ")) continue;
+    const auto attributes = ref->GetAttributes();
+    if (!attributes.empty() && vb::Val(attributes[0]->TextString()) == wanted) ++count;
+  }
+  return count;
+}
+
+void RemoveBalloon(Lib02Module& lib, const BlockRefPtr& balloon) {
+  auto& doc = *lib.AcadDoc;
+  DeleteLeaderBlock(lib, *balloon);
+  const std::string name = balloon->Name();
+  const Point3 ip = balloon->InsertionPoint();
+  const int32_t n = vb::Len(name);
+  if (lib.BalloonKind == "BJ" && vb::Mid(name, n - 1, 1) != "#") {
+    balloon->Delete();
+  } else {
+    auto set = doc.SelectionSets().Add("DelNode");
+    set->Select(cad::acSelectionSetCrossing, ip, {ip.x, ip.y - 1, ip.z});
+    set->Erase();
+    set->Delete();
+  }
+  if (!balloon->IsErased()) balloon->Delete();
+  if (auto def = doc.GetBlocks().Find(name)) def->Delete();
+}
+
+namespace {
+
+bool IsLetter(const std::string& ch) {
+  return ch.size() == 1 && ((ch[0] >= 'A' && ch[0] <= 'Z') || (ch[0] >= 'a' && ch[0] <= 'z'));
+}
+
+// [x + step]: the text read as a decimal number, the step added, written plainly.
+std::string Plus(const std::string& x, int step) { return vb::CStr(vb::CDbl(x) + step); }
+
+std::string ShiftCode(const std::string& asmCode, const std::string& p, const std::string& s,
+                      int step) {
+  const int32_t n = vb::Len(s);
+  const std::string last = vb::Right(s, 1);
+  if (vb::InStr(asmCode, "&") == 0) {
+    if (vb::Right(s, 3) == "/00") return p + Plus(vb::Left(s, n - 3), step) + "/00";
+    if (vb::Right(s, 2) == "00") return p + Plus(vb::Left(s, n - 2), step) + "00";
+    if (IsLetter(last)) {
+      const std::string r = vb::Left(s, n - 1);
+      const int32_t m = vb::Len(r);
+      if (vb::Right(r, 3) == "/00") return p + Plus(vb::Left(r, m - 3), step) + "/00" + last;
+      if (vb::Right(r, 2) == "00") return p + Plus(vb::Left(r, m - 2), step) + "00" + last;
+      return p + Plus(r, step) + last;
+    }
+    return p + Plus(s, step);
+  }
+  // Combined codes: "/" separates the parts.
+  auto withDoubleZero = [&](const std::string& r) {
+    const int32_t k = vb::InStr(r, "00");
+    const int32_t m = vb::Len(r);
+    return vb::Left(r, std::max(k - 2, 0)) + Plus(vb::Mid(r, m - 2, 1), step) + "00";
+  };
+  auto afterSlash = [&](const std::string& r) {
+    const int32_t slash = vb::InStr(r, "/");
+    if (slash == 0) return Plus(r, step);
+    return vb::Left(r, slash) + Plus(vb::Mid(r, slash + 1), step);
+  };
+  if (IsLetter(last)) {
+    const std::string r = vb::Left(s, n - 1);
+    if (vb::Right(r, 2) == "00") return p + withDoubleZero(r) + last;
+    return p + afterSlash(r) + last;
+  }
+  if (vb::Right(s, 2) == "00") return p + withDoubleZero(s);
+  return p + afterSlash(s);
+}
+
+// The order in which following codes are rewritten.
+bool CodeGreater(const std::string& asmCode, const std::string& a, const std::string& b) {
+  if (vb::InStr(asmCode, "&") == 0) return a > b;
+  auto number = [&](std::string t) {
+    while (!t.empty() && t.back() >= 'A' && t.back() <= 'Z') t.pop_back();
+    if (vb::Right(t, 2) == "00") t = vb::Left(t, vb::Len(t) - 2);
+    return vb::CInt(vb::Mid(t, vb::Len(asmCode) + 1));
+  };
+  return number(a) > number(b);
+}
+
+}  // namespace
+
+void ShiftFollowingCodes(Lib02Module& lib, const std::string& mode, const std::string& code) {
+  const int step = mode == "Add" ? 1 : -1;
+  std::vector<BlockRefPtr> following;
+  for (const auto& e : lib.AcadDoc->ModelSpace()->Entities()) {
+    if (!IsBlockReference(*e)) continue;
+    auto ref = std::static_pointer_cast<cad::BlockReference>(e);
+    if (!StartsWithNoCase(ref->Name(), "ZnBomItem")) continue;
+    const auto attributes = ref->GetAttributes();
+    if (attributes.empty()) continue;
+    const std::string t = attributes[0]->TextString();
+    if (IsProductCode(lib, t) && t >= code) following.push_back(ref);
+  }
+  if (following.empty()) return;
+  auto first = [](const BlockRefPtr& r) { return r->GetAttributes()[0]->TextString(); };
+  for (size_t i = 0; i + 1 < following.size(); ++i) {
+    for (size_t j = i + 1; j < following.size(); ++j) {
+      if (CodeGreater(lib.AsmCode, first(following[i]), first(following[j]))) {
+        std::swap(following[i], following[j]);
+      }
+    }
+  }
+  const std::string head = vb::Left(lib.AsmCode, 1);
+  const std::string p = IsLetter(head) ? head : std::string();
+  for (const auto& ref : following) {
+    const std::string t = first(ref);
+    const std::string s = p.empty() ? t : vb::Mid(t, 2);
+    ref->GetAttributes()[0]->SetTextString(ShiftCode(lib.AsmCode, p, s, step));
+    ref->Update();
+  }
+}
+
+namespace {
+PartsListWriter& Writer() {
+  static PartsListWriter writer;
+  return writer;
+}
+}  // namespace
+
+void SetPartsListWriter(PartsListWriter writer) { Writer() = std::move(writer); }
+
+void RefreshPartsList(Lib02Module& lib) {
+  for (const auto& e : lib.AcadDoc->ModelSpace()->Entities()) {
+    if (!IsBlockReference(*e)) continue;
+    if (StartsWithNoCase(std::static_pointer_cast<cad::BlockReference>(e)->Name(),
+                         "ZnBomBlock")) {
+      if (Writer()) Writer()(lib);
+      return;
+    }
+  }
+}
+
+}  // namespace KvCADLib02

@@ -1,0 +1,48 @@
+#pragma once
+// The library module of KvCADLib02: the core every command library keeps, and the bill of
+// materials' own variables. They live as long as the library stays loaded.
+#include <string>
+#include <vector>
+
+#include "common/LibModule.h"
+#include "services/KvObj.h"
+
+namespace KvCADLib02 {
+
+// One standard-part or purchased-part row read from the balloons.
+struct BillRow {
+  std::string F1, F2, F3, F4, F5, F6;
+};
+
+struct Lib02Module : kv::libcore::LibModule {
+  // Assembly code of the drawing.
+  std::string ProductCode, AsmCode, AsmSuffix;
+  // The balloon being added or edited.
+  std::string BalloonKind, DlgMode, StdDlgMode;
+  std::string BalloonCode, BalloonName, BalloonNum, BalloonMemo, BalloonWt, BalloonMat,
+      BalloonSpec, BalloonClass, BalloonType, PaintMemo;
+  std::vector<std::string> StdNo, StdCode, StdName, StdSpec, StdNum, StdMemo;
+  bool HaveStdRows = false;
+  bool SilentRebuild = false;
+  std::vector<BillRow> StdBillRows, WgBillRows;
+  bool HaveWgRows = false;
+  std::string CheckInPerson;
+
+  // The check-in remembers which assembly it verified, never the password: the full code
+  // (product, "-", number, "00", suffix), so another product or variant asks again.
+  std::string CheckInVerified;
+  std::string CheckInCode() const;
+  bool IsCheckInVerified() const {
+    return !CheckInVerified.empty() && CheckInVerified == CheckInCode();
+  }
+  void ClearCheckIn() { CheckInVerified.clear(); }
+
+  // The typed members of this command's KvDLL.KvCAD.
+  kv::services::KvCADObj Kv() const { return kv::services::KvCADObj(KvObj.Object()); }
+  // Cn from KvCAD.SetCn with the DatabaseLogin, and a fresh Rs.
+  void OpenDatabase();
+};
+
+Lib02Module& Lib02();
+
+}  // namespace KvCADLib02

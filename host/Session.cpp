@@ -1,0 +1,162 @@
+#include "host/Session.h"
+
+#include <cstdlib>
+
+#include "host/Paths.h"
+#include "host/Template.h"
+#include "platform/dxf/Dxf.h"
+#include "platform/forms/Script.h"
+#include "platform/os/Files.h"
+#include "platform/os/Paths.h"
+#include "platform/registry/Store.h"
+
+namespace kv::host {
+namespace fs = std::filesystem;
+
+namespace {
+std::string ErrorText(const vb::Error& e) {
+  return "run-time error " + std::to_string(e.Number()) + ": " + e.Description();
+}
+}  // namespace
+
+Session::Session(const fs::path& root, HostTranscript& transcript)
+    : transcript_(transcript), registry_(com::Registry::Current()) {
+  fs::path r = root.empty() ? os::InstallRoot() : root;
+  std::error_code ec;
+  r = fs::absolute(r, ec).lexically_normal();
+  if (!os::FolderExists(r / "KvCAD"))
+    throw BadInput(vb::kErrPathNotFound, "no install tree at " + r.string() +
+                                             " (run: kvcad setup --root " + r.string() + ")");
+  root_ = r;
+  // The libraries read the settings and the install root through the environment as well.
+  ::setenv("KVCAD_ROOT", root_.c_str(), 1);
+  os::SetInstallRoot(root_);
+  dxf::Install();
+  app_ = cad::Application::Create(root_.string());
+  active_ = std::make_unique<com::ActiveObjectRegistration>(registry_, "AutoCAD.Application", app_);
+}
+
+Session::~Session() = default;
+
+void Session::LoadLibraries(const std::vector<std::string>& extra) {
+  std::vector<std::string> names;
+  try {
+    registry::Store store(registry::Store::DefaultPath(root_));
+    if (!store.KeyExists(registry::Root::LocalMachine, kLibrariesKey))
+      throw BadInput(vb::kErrInvalidCall, "the settings " + store.File().string() +
+                                              " list no command libraries (run kvcad setup)");
+    const auto key = store.OpenKey(registry::Root::LocalMachine, kLibrariesKey);
+    names = com::SplitLibraryList(store.QueryString(key, kLibrariesValue));
+  } catch (const BadInput&) {
+    throw;
+  } catch (const vb::Error& e) {
+    throw BadInput(e.Number(), "cannot read the library list: " + e.Description());
+  }
+  for (const auto& n : names) {
+    try {
+      registry_.LoadLibrary(FindLibrary(n, root_));
+    } catch (const vb::Error& e) {
+      throw BadInput(e.Number(), e.Description());
+    }
+  }
+  for (const auto& path : extra) {
+    try {
+      registry_.LoadLibrary(fs::absolute(path));
+    } catch (const vb::Error& e) {
+      throw BadInput(e.Number(), e.Description());
+    }
+  }
+  if (registry_.IsRegistered(kSystemClass)) system_ = registry_.CreateObject(kSystemClass);
+}
+
+void Session::OpenDrawing(const std::string& path) {
+  if (path.empty()) {
+    doc_ = app_->NewDocument();
+    ApplyStandardTemplate(*doc_);
+    return;
+  }
+  if (!os::FileExists(path)) throw BadInput(vb::kErrFileNotFound, "no drawing " + path);
+  try {
+    doc_ = app_->Open(fs::absolute(path).string());
+  } catch (const vb::Error& e) {
+    throw BadInput(e.Number(), "cannot read the drawing " + path + ": " + e.Description());
+  }
+}
+
+CommandRef Session::Resolve(const std::string& name) const {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+    throw BadInput(vb::kErrInvalidCall, "\"" + name + "\" is not a command: write CLASS.METHOD");
+  const std::string cls = name.substr(0, dot), method = name.substr(dot + 1);
+  std::vector<com::Registry::ClassInfo> found;
+  for (const auto& c : registry_.Classes()) {
+    const size_t d = c.progId.rfind('.');
+    const std::string shortName = d == std::string::npos ? c.progId : c.progId.substr(d + 1);
+    if (com::NameEquals(c.progId, cls) || (cls.find('.') == std::string::npos && com::NameEquals(shortName, cls)))
+      found.push_back(c);
+  }
+  if (found.empty()) throw BadInput(vb::kErrCantCreateObject, "unknown command " + name + ": no class " + cls);
+  if (found.size() > 1) {
+    std::string list;
+    for (const auto& c : found) list += (list.empty() ? "" : ", ") + c.progId;
+    throw BadInput(vb::kErrInvalidCall, "the command " + name + " is ambiguous: " + list);
+  }
+  for (const auto& m : found[0].members)
+    if (m.kind == com::MemberKind::Method && com::NameEquals(m.name, method))
+      return {found[0].progId, m.name};
+  throw BadInput(vb::kErrNoSuchMember, "unknown command " + name + ": " + found[0].progId + " has no method " + method);
+}
+
+std::vector<std::string> Session::CommandNames() const {
+  std::vector<std::string> out;
+  for (const auto& c : registry_.Classes())
+    for (const auto& m : c.members)
+      if (m.kind == com::MemberKind::Method) out.push_back(c.progId + "." + m.name);
+  return out;
+}
+
+void Session::CallSystem(const char* member) {
+  if (system_) com::Invoke(system_, member);
+}
+
+Outcome Session::Run(const CommandRef& command) {
+  transcript_.Line("command", command.Text());
+  scriptFailure_.reset();
+  struct Step {
+    cad::Document& doc;
+    explicit Step(cad::Document& d, const std::string& name) : doc(d) { doc.StartCommand(name); }
+    ~Step() { doc.EndCommand(); }
+  } step(*doc_, command.Text());
+  modified_ = true;
+  try {
+    CallSystem("StartLayer");
+    auto object = registry_.CreateObject(command.progId);
+    com::Invoke(object, command.method);
+    CallSystem("EndLayer");
+  } catch (const forms::ScriptError& e) {
+    if (!scriptFailure_) scriptFailure_ = e.Description();
+  } catch (const vb::Error& e) {
+    if (!scriptFailure_) {
+      transcript_.Line("error", ErrorText(e));
+      return Outcome::Failed;
+    }
+  } catch (const std::exception& e) {
+    transcript_.Line("error", std::string("run-time error 440: ") + e.what());
+    return Outcome::Failed;
+  }
+  if (scriptFailure_) {
+    transcript_.Line("error", *scriptFailure_);
+    return Outcome::ScriptFailed;
+  }
+  transcript_.Line("done", command.Text());
+  return Outcome::Done;
+}
+
+void Session::Save(const std::string& path) {
+  CallSystem("TreatSave");
+  doc_->SaveAs(fs::absolute(path).string());
+  modified_ = false;
+  transcript_.Line("saved", path);
+}
+
+}  // namespace kv::host

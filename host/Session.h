@@ -1,0 +1,78 @@
+#pragma once
+// One host session: the application with its drawing, the loaded command libraries and the
+// host contract around every command.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/HostTranscript.h"
+#include "platform/cad/Document.h"
+#include "platform/com/Registry.h"
+#include "platform/vb/Error.h"
+
+namespace kv::host {
+
+// Input that the host refuses before or while running: exit code 2, nothing written.
+class BadInput : public kv::vb::Error {
+ public:
+  using kv::vb::Error::Error;
+};
+
+struct CommandRef {
+  std::string progId;  // "KvCADLib04.Bolt"
+  std::string method;  // "GB5782"
+  std::string Text() const { return progId + "." + method; }
+};
+
+enum class Outcome { Done, Failed, ScriptFailed };
+
+class Session {
+ public:
+  // Checks the install root (raises BadInput), points the settings and libraries at it and
+  // creates the application, registered as "AutoCAD.Application".
+  Session(const std::filesystem::path& root, HostTranscript& transcript);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  kv::com::Registry& Classes() { return registry_; }
+
+  // The libraries the settings list, then the extra ones. A library that fails is BadInput.
+  void LoadLibraries(const std::vector<std::string>& extra);
+  // Opens the drawing (a file that does not read is BadInput) or a new one from the template.
+  void OpenDrawing(const std::string& path);
+  std::shared_ptr<kv::cad::Document> Drawing() const { return doc_; }
+
+  // "Bolt.GB5782" or "KvCADLib04.Bolt.GB5782"; unknown or ambiguous raises BadInput.
+  CommandRef Resolve(const std::string& name) const;
+  // Every class and method the libraries registered, "ProgID.Method" per line.
+  std::vector<std::string> CommandNames() const;
+
+  // Runs one command inside the host contract. A run-time error that leaves the command is
+  // reported to the transcript with its number; a script that cannot answer is ScriptFailed.
+  Outcome Run(const CommandRef& command);
+  void NoteScriptFailure(const std::string& message) { scriptFailure_ = message; }
+  const std::optional<std::string>& ScriptFailure() const { return scriptFailure_; }
+
+  // Calls the save hook of the command hooks (when installed), then writes atomically.
+  void Save(const std::string& path);
+  bool Modified() const { return modified_; }
+  void SetModified(bool m) { modified_ = m; }
+
+ private:
+  void CallSystem(const char* member);
+  std::filesystem::path root_;
+  HostTranscript& transcript_;
+  kv::com::Registry& registry_;
+  std::shared_ptr<kv::cad::Application> app_;
+  std::shared_ptr<kv::cad::Document> doc_;
+  std::unique_ptr<kv::com::ActiveObjectRegistration> active_;
+  kv::vb::ObjectPtr system_;
+  std::optional<std::string> scriptFailure_;
+  bool modified_ = false;
+};
+
+}  // namespace kv::host

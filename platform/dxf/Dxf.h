@@ -1,0 +1,25 @@
+#pragma once
+// Drawing files: the model of platform/cad to and from ASCII DXF.
+// Writes AutoCAD 2007 (AC1021) DXF in UTF-8; reads R12 to 2018 ASCII DXF.
+#include <string>
+#include <string_view>
+
+#include "platform/cad/Document.h"
+
+namespace kv::dxf {
+
+// Reads a drawing into `doc`, which should be new (Document::Create()). The whole text is
+// checked first, so a malformed file raises kv::vb::Error 321 ("line N: ...") before the
+// document is touched. A missing file raises 53.
+void ReadFile(kv::cad::Document& doc, const std::string& path);
+void ReadString(kv::cad::Document& doc, std::string_view text);
+
+// Writes the drawing. WriteFile writes a temporary file beside `path` and renames it, so the
+// old file stays whole when anything fails.
+void WriteFile(const kv::cad::Document& doc, const std::string& path);
+std::string WriteString(const kv::cad::Document& doc);
+
+// Registers ReadFile/WriteFile as the model's DrawingIO.
+void Install();
+
+}  // namespace kv::dxf

@@ -1,0 +1,203 @@
+// The commands with their dialogs, driven by scripts: what is preselected, what OK, the close
+// box and bad input do, refused rows, and the part-block reuse.
+#include "fasteners/PartBlock.h"
+#include "fasteners/bolts/FrmBoltSize.h"
+#include "tests/common/FakeKvCAD.h"
+#include "tests/fasteners/bolts/BoltFixture.h"
+
+namespace kv::testing {
+namespace {
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(BoltTest, ActivationPreselectsTheFirstSizeLengthAndFrontView) {
+  // A handler runs inside the modal dialog: look at it before OK.
+  auto& dlg = KvCADLib04::FrmGB5782::Instance();
+  std::string seen;
+  dlg.CmdOK.GotFocus = [&] {
+    seen = dlg.CboDia.Text() + "|" + dlg.CboLen.Text() + "|" + (dlg.OptZ->Value() ? "Z" : "C") + "|" +
+           std::to_string(dlg.CboDia.ListIndex()) + std::to_string(dlg.CboLen.ListIndex());
+  };
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nfocus CmdOK\nclick CmdOK\n"), 0);
+  dlg.CmdOK.GotFocus = nullptr;
+  EXPECT_EQ(seen, "3|20|Z|00");
+  ASSERT_TRUE(Def("GB5782320Z"));
+  const auto refs = References();
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0]->Name(), "GB5782320Z");
+  EXPECT_EQ(refs[0]->InsertionPoint(), (kv::cad::Point3{100, 50, 0}));
+  EXPECT_EQ(input->queries.back().prompt, KvCADLib04::kInsertPrompt);
+  EXPECT_FALSE(dlg.IsLoaded());
+  EXPECT_EQ(KvCADLib04::Lib04().Cn, nullptr);  // closed at the end of the command
+}
+
+TEST_F(BoltTest, FirstEntriesOfEveryDialog) {
+  struct Case { const char* method; const char* dialog; const char* block; };
+  const Case cases[] = {
+      {"GB5783", "FrmGB5783", "GB578336Z"}, {"GB70", "FrmGB70", "GB702.54Z"},
+      {"GB71", "FrmGB71", "GB7123"},        {"GB75", "FrmGB75", "GB7523"},
+      {"GB78", "FrmGB78", "GB78"},           {"GB819", "FrmGB819", "GB8191.63"},
+      {"GB818", "FrmGB818", "GB8181.63"},   {"GB2673", "FrmGB2673", "GB267338"},
+      {"GB14", "FrmGB14", "GB14616Z"},      {"GB801", "FrmGB801", "GB801-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    EXPECT_EQ(Run(c.method, std::string("dialog ") + c.dialog + "\nclick CmdOK\n"), 0);
+    ASSERT_FALSE(References().empty());
+    EXPECT_EQ(References().back()->Name().rfind(c.block, 0), 0u) << References().back()->Name();
+  }
+}
+
+TEST_F(BoltTest, CloseBoxDrawsNothing) {
+  EXPECT_EQ(Run("GB70", "dialog FrmGB70\nclose\n", {}), 0);
+  EXPECT_EQ(Definitions(), 0);
+  EXPECT_TRUE(References().empty());
+  EXPECT_FALSE(KvCADLib04::FrmGB70::Instance().IsLoaded());
+  EXPECT_EQ(KvCADLib04::Lib04().Cn, nullptr);
+}
+
+TEST_F(BoltTest, PickedSizeEndViewAndTypedLength) {
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nchoose CboDia 12\nset CboLen 52\nclick CmdOK\n"), 0);
+  EXPECT_TRUE(Def("GB57821252Z"));
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nchoose CboDia 12\noption OptC\nclick CmdOK\n"), 0);
+  EXPECT_TRUE(Def("GB578212C"));
+  EXPECT_EQ(References().size(), 2u);
+}
+
+TEST_F(BoltTest, InvalidInputKeepsTheDialogOpen) {
+  struct Case { const char* control; const char* text; const char* message; };
+  const Case cases[] = {
+      {"CboLen", "abc", "长度应为 20 到 30 之间的数值"}, {"CboLen", "0", "长度应为"},
+      {"CboLen", "31", "长度应为"},                       {"CboLen", "", "长度应为"},
+      {"CboDia", "x", "直径应为"},                        {"CboDia", "-3", "直径应为"},
+      {"CboDia", "100", "直径应为"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + c.text);
+    transcript.Clear();
+    const std::string script = std::string("dialog FrmGB5782\nset ") + c.control + " " + c.text +
+                               "\nclick CmdOK\nanswer ok\ndialog FrmGB5782\nclose\n";
+    EXPECT_EQ(Run("GB5782", script, {}), 0);
+    EXPECT_TRUE(Contains(Messages(), "[反馈信息]"));
+    EXPECT_TRUE(Contains(Messages(), c.message));
+    EXPECT_EQ(Definitions(), 0);
+  }
+}
+
+TEST_F(BoltTest, AnEmptyLengthListEntryIsRefusedAtOK) {
+  Exec("UPDATE \"GB5782_5783\" SET \"L\" = '20,25,' WHERE \"kind\" = 'GB5782' AND \"d\" = 3");
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nchoose CboLen #2\nclick CmdOK\nanswer ok\n"
+                          "choose CboLen #1\nclick CmdOK\n"),
+            0);
+  EXPECT_TRUE(Def("GB5782325Z"));
+}
+
+TEST_F(BoltTest, DatabaseThatCannotBeOpenedDrawsNothing) {
+  FakeKvCAD::DatabaseFile = (Root() / "missing.db").string();
+  EXPECT_EQ(Run("GB70", "answer ok\n", {}), 0);
+  EXPECT_TRUE(Contains(Messages(), "[出错信息]"));
+  EXPECT_EQ(Definitions(), 0);
+  EXPECT_FALSE(KvCADLib04::FrmGB70::Instance().IsLoaded());
+
+  FakeKvCAD::DatabaseFile = dbFile.string();
+  Exec("DELETE FROM \"GB819\"");
+  transcript.Clear();
+  EXPECT_EQ(Run("GB819", "answer ok\n", {}), 0);
+  EXPECT_TRUE(Contains(Messages(), "没有 GB819 的规格"));
+  EXPECT_EQ(Definitions(), 0);
+}
+
+TEST_F(BoltTest, MissingRowsAreRefusedWithTheStandardMessage) {
+  // A typed diameter the table lacks, then a size without a coarse thread row.
+  EXPECT_EQ(Run("GB5783", "dialog FrmGB5783\nset CboDia 7\nclick CmdOK\nanswer ok\n", {}), 0);
+  EXPECT_TRUE(Contains(Messages(), KvCADLib04::kRefusal));
+  Exec("DELETE FROM \"普通螺纹基本尺寸\" WHERE \"kind\" = '粗' AND \"d\" = 3");
+  EXPECT_EQ(Run("GB71", "dialog FrmGB71\nchoose CboDia 3\nclick CmdOK\nanswer ok\n", {}), 0);
+  EXPECT_EQ(Definitions(), 0);
+  EXPECT_TRUE(References().empty());
+}
+
+TEST_F(BoltTest, RowsThatCannotBeDrawnAreRefusedBeforeDrawing) {
+  struct Case { const char* sql; const char* method; const char* script; };
+  const Case cases[] = {
+      {"UPDATE \"GB71_78_80\" SET \"dt\" = 11 WHERE \"kind\" = 'GB80' AND \"d\" = 12", "GB80",
+       "dialog FrmGB80\nchoose CboDia 12\nclick CmdOK\nanswer ok\n"},
+      {"UPDATE \"GB14_801\" SET \"k\" = 20 WHERE \"kind\" = 'GB14' AND \"d\" = 10", "GB14",
+       "dialog FrmGB14\nchoose CboDia 10\nclick CmdOK\nanswer ok\n"},
+      {"UPDATE \"GB818\" SET \"rf\" = 1 WHERE \"d\" = 4", "GB818",
+       "dialog FrmGB818\nchoose CboDia 4\nclick CmdOK\nanswer ok\n"},
+      {"UPDATE \"GB2673\" SET \"a\" = 5 WHERE \"d\" = 6", "GB2673",
+       "dialog FrmGB2673\nchoose CboDia 6\nclick CmdOK\nanswer ok\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    transcript.Clear();
+    Exec(c.sql);
+    EXPECT_EQ(Run(c.method, c.script, {}), 0);
+    EXPECT_TRUE(Contains(Messages(), KvCADLib04::kRefusal));
+    EXPECT_EQ(Definitions(), 0);
+  }
+  // The square neck bolts make their layers even so.
+  EXPECT_TRUE(doc->Layers().Find("CEN"));
+}
+
+TEST_F(BoltTest, SecondRunReusesTheDefinitionWithoutALookup) {
+  EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n"), 0);
+  const int connections = FakeKvCAD::Connections;
+  auto first = Def("GB819520");
+  ASSERT_TRUE(first);
+  const int count = first->Count();
+  // The size row changes; the drawn part does not.
+  Exec("UPDATE \"GB819\" SET \"k\" = 99 WHERE \"d\" = 5");
+  EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n", {{0, 0, 0}}), 0);
+  EXPECT_EQ(Definitions(), 1);
+  EXPECT_EQ(Def("GB819520"), first);
+  EXPECT_EQ(first->Count(), count);
+  EXPECT_EQ(References().size(), 2u);
+  EXPECT_EQ(FakeKvCAD::Connections, connections + 1);  // the dialog's own
+}
+
+TEST_F(BoltTest, ReuseFindsADefinitionWhateverItsLetterCase) {
+  doc->GetBlocks().Add({0, 0, 0}, "gb819520");
+  EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n"), 0);
+  EXPECT_EQ(Definitions(), 1);
+  ASSERT_EQ(References().size(), 1u);
+  EXPECT_EQ(References()[0]->Name(), "gb819520");
+}
+
+TEST_F(BoltTest, CancelledInsertionKeepsTheCompleteDefinition) {
+  input->Push(kv::cad::InputAnswer::Ending(kv::cad::InputEnd::Esc));
+  // GB5782 hands the error to the host; the others end quietly.
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nclick CmdOK\n", {}), 440);
+  input->Push(kv::cad::InputAnswer::Ending(kv::cad::InputEnd::Esc));
+  EXPECT_EQ(Run("GB5783", "dialog FrmGB5783\nclick CmdOK\n", {}), 0);
+  EXPECT_TRUE(Def("GB5782320Z"));
+  EXPECT_TRUE(Def("GB5783320Z") || Definitions() == 2);
+  EXPECT_TRUE(References().empty());
+  EXPECT_EQ(KvCADLib04::Lib04().Cn, nullptr);
+}
+
+TEST_F(BoltTest, AFailureWhileDrawingLeavesNoDefinition) {
+  FakeKvCAD::FailHeads = true;
+  EXPECT_EQ(Run("GB70", "dialog FrmGB70\nclick CmdOK\n", {}), 0);
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nclick CmdOK\n", {}), 440);
+  EXPECT_EQ(Definitions(), 0);
+  FakeKvCAD::FailHeads = false;
+  EXPECT_EQ(Run("GB70", "dialog FrmGB70\nclick CmdOK\n"), 0);
+  ASSERT_EQ(Definitions(), 1);
+  EXPECT_EQ(References().size(), 1u);
+}
+
+TEST_F(BoltTest, ClassIsRegisteredWithItsThirteenCommands) {
+  std::vector<std::string> names;
+  for (const auto& m : KvCADLib04::Bolt::Table().Describe()) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"GB5782", "GB5783", "GB70", "GB71", "GB75", "GB78", "GB79",
+                                             "GB80", "GB819", "GB14", "GB801", "GB818", "GB2673"}));
+}
+
+}  // namespace
+}  // namespace kv::testing

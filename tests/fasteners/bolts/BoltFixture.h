@@ -1,0 +1,67 @@
+#pragma once
+// A drawing, a running application, the services stand-in and a fresh copy of the seeded
+// database for every test; commands run through the class's method table with scripted
+// dialogs and queued points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fasteners/Lib04.h"
+#include "fasteners/bolts/Bolt.h"
+#include "platform/cad/Document.h"
+#include "platform/com/Registry.h"
+#include "platform/forms/Driver.h"
+
+namespace kv::testing {
+
+// An entity as numbers: lines (x1 y1 x2 y2), arcs (cx cy r start end), circles (cx cy r),
+// polylines (x y of each vertex).
+struct Shape {
+  std::string kind;
+  std::string layer;
+  std::vector<double> v;
+};
+Shape ShapeOf(const kv::cad::Entity& e);
+std::vector<Shape> ShapesOf(const kv::cad::Block& blk);
+// Compares kinds, layers and every number within tol; reports the first difference.
+::testing::AssertionResult SameShapes(const std::vector<Shape>& want, const std::vector<Shape>& got,
+                                      double tol = 1e-6);
+
+class BoltTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs Bolt.<method> through the method table; the error number that reached the caller, or 0.
+  int Run(const std::string& method, const std::string& script,
+          std::vector<kv::cad::Point3> points = {{100, 50, 0}});
+  // For calling a drawing procedure directly: AttachCad, the connection a dialog opens and
+  // the insertion point.
+  KvCADLib04::Lib04Module& Attach();
+  void Exec(const std::string& sql);
+  // One size row of the test database, every column as a number (NULL as 0).
+  std::map<std::string, double> Row(const std::string& table, const std::string& kind, double d);
+  double Dj(double d) { return Row("普通螺纹基本尺寸", "粗", d).at("dj"); }
+
+  std::shared_ptr<kv::cad::Block> Def(const std::string& name) const;
+  int Definitions() const;  // part definitions (not layouts)
+  std::vector<std::shared_ptr<kv::cad::BlockReference>> References() const;
+  // Message boxes shown, as "title|text".
+  std::vector<std::string> Messages() const;
+
+  static std::filesystem::path Root();
+  std::filesystem::path dbFile;
+  std::shared_ptr<kv::cad::Application> app;
+  std::shared_ptr<kv::cad::Document> doc;
+  std::shared_ptr<kv::cad::QueueInputDriver> input;
+  std::unique_ptr<kv::com::ActiveObjectRegistration> running;
+  kv::forms::MemoryTranscript transcript;
+  std::shared_ptr<KvCADLib04::Bolt> bolt = std::make_shared<KvCADLib04::Bolt>();
+};
+
+}  // namespace kv::testing

@@ -1,0 +1,35 @@
+#pragma once
+// Runs the built kvcad as a user would and collects what it printed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+};
+
+// kvcad with these arguments, stdin from /dev/null, in a clean environment for the settings.
+RunResult Kvcad(const std::vector<std::string>& args);
+
+// A fresh folder under the test temp dir, removed by the destructor.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  std::filesystem::path path;
+};
+
+std::string ReadText(const std::filesystem::path& file);
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
+// /usr/bin/python3 (or $KV_PYTHON) on tests/tools/ezdxf_check.py --lines: one "key=value" each.
+std::vector<std::string> EzdxfFacts(const std::filesystem::path& dxf);
+// The number after "key=" among the facts, 0 when absent.
+int Fact(const std::vector<std::string>& facts, const std::string& key);
+
+// One installed root per test process (setup takes a moment).
+const std::filesystem::path& InstalledRoot();
+
+}  // namespace kvtest

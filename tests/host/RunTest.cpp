@@ -1,0 +1,198 @@
+// kvcad run: conversions, the new-drawing template, bad input, commands from a library and
+// the transcript.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "HostRun.h"
+#include "platform/cad/Document.h"
+#include "platform/dxf/Dxf.h"
+
+namespace kvtest {
+namespace {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const std::string kFixture = std::string(KVCAD_SOURCE_DIR) + "/tests/fixtures/dxf/foreign_2007.dxf";
+
+std::vector<std::string> Counts(const std::vector<std::string>& facts) {
+  std::vector<std::string> out;
+  for (const auto& f : facts)
+    if (f.rfind("modelspace.", 0) == 0 || f.rfind("paperspace.", 0) == 0 || f.rfind("block.", 0) == 0 ||
+        f.rfind("text=", 0) == 0)
+      out.push_back(f);
+  return out;
+}
+
+std::shared_ptr<kv::cad::Document> ReadBack(const fs::path& file) {
+  auto doc = kv::cad::Document::Create();
+  kv::dxf::ReadFile(*doc, file.string());
+  return doc;
+}
+
+TEST(Run, WithoutACommandConvertsTheDrawingLosingNothing) {
+  TempDir t;
+  const fs::path out = t.path / "out.dxf";
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--drawing", kFixture, "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto facts = EzdxfFacts(out);
+  EXPECT_EQ(Fact(facts, "audit_errors"), 0);
+  EXPECT_EQ(Counts(facts), Counts(EzdxfFacts(kFixture)));
+}
+
+TEST(Run, ANewDrawingHasTheStandardTemplate) {
+  TempDir t;
+  const fs::path out = t.path / "new.dxf";
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Fact(EzdxfFacts(out), "audit_errors"), 0);
+  auto doc = ReadBack(out);
+  for (const char* style : {"Standard", "HZ", "Romand", "GREEKS", "ZnAND"})
+    EXPECT_TRUE(doc->TextStyles().Has(style)) << style;
+  EXPECT_EQ(doc->TextStyles().Item("HZ")->BigFontFile, "HZTXT.shx");
+  EXPECT_DOUBLE_EQ(doc->TextStyles().Item("HZ")->Width, 0.7);
+  for (const char* style : {"Standard", "Standard$0", "Standard$2", "Standard$3", "Standard$4"})
+    EXPECT_TRUE(doc->DimStyles().Has(style)) << style;
+  for (const char* lt : {"CENTER", "HIDDEN", "PHANTOM"}) EXPECT_TRUE(doc->Linetypes().Has(lt)) << lt;
+  for (const char* layer : {"OBJ", "CEN", "BOM"}) EXPECT_FALSE(doc->Layers().Has(layer)) << layer;
+  EXPECT_DOUBLE_EQ(doc->GetVariable("DIMSCALE").AsDouble(), 1.0);
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;  // after "run"; ROOT, OUT, BAD, PROBE are replaced
+  const char* message;
+};
+
+TEST(Run, BadInputEndsWithOneMessageAndWritesNothing) {
+  TempDir t;
+  const fs::path bad = t.path / "bad.dxf", out = t.path / "out.dxf";
+  WriteText(bad, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
+  const BadCase cases[] = {
+      {"unknown command", {"--root", "ROOT", "--out", "OUT", "Nothing.Here"}, "unknown command Nothing.Here"},
+      {"unknown method", {"--root", "ROOT", "--library", "PROBE", "--out", "OUT", "Probe.Fly"}, "has no method Fly"},
+      {"not a command", {"--root", "ROOT", "--out", "OUT", "Probe"}, "not a command"},
+      {"unparsable drawing", {"--root", "ROOT", "--drawing", "BAD", "--out", "OUT"}, "cannot read the drawing"},
+      {"missing drawing", {"--root", "ROOT", "--drawing", "/no/such.dxf", "--out", "OUT"}, "no drawing"},
+      {"missing root", {"--root", "/no/such/root", "--out", "OUT"}, "no install tree"},
+      {"unreadable script", {"--root", "ROOT", "--script", "/no/such.kvs", "--out", "OUT"}, "cannot read the script"},
+      {"missing library", {"--root", "ROOT", "--library", "/no/such.so", "--out", "OUT"}, "/no/such.so"},
+      {"unknown option", {"--root", "ROOT", "--colour", "red"}, "unknown option --colour"},
+      {"command without a script", {"--root", "ROOT", "--library", "PROBE", "--out", "OUT", "Probe.Line"},
+       "no script was given (--script FILE) but the command asks for a point"},
+      {"no transcript folder", {"--root", "ROOT", "--out", "OUT", "--transcript", "/no/such/folder/t.txt"}, "no folder"},
+      {"no out folder", {"--root", "ROOT", "--out", "/no/such/folder/x.dxf"}, "no folder"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"run"};
+    for (std::string a : c.args) {
+      if (a == "ROOT") a = InstalledRoot().string();
+      if (a == "OUT") a = out.string();
+      if (a == "BAD") a = bad.string();
+      if (a == "PROBE") a = KV_PROBE_LIB;
+      args.push_back(a);
+    }
+    const RunResult r = Kvcad(args);
+    EXPECT_EQ(r.code, 2) << c.name << ": " << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
+}
+
+TEST(Run, AnUnreportedErrorOfACommandIsPrintedAndNothingIsSaved) {
+  TempDir t;
+  const fs::path out = t.path / "out.dxf";
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB,
+                             "--out", out.string(), "Probe.Fail"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.out, HasSubstr("error: run-time error 514: 探针出错"));
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(Run, ADrawingIsSavedOverItselfWithoutOut) {
+  TempDir t;
+  const fs::path drawing = t.path / "d.dxf";
+  fs::copy_file(kFixture, drawing);
+  const fs::path script = t.path / "s.kvs";
+  WriteText(script, "point 0,0\npoint 10,0\n");
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB,
+                             "--drawing", drawing.string(), "--script", script.string(), "KvTest.Probe.Line"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Fact(EzdxfFacts(drawing), "modelspace.LINE"), 2);
+}
+
+TEST(Run, TheTranscriptHoldsPromptsAnswersAndTheSave) {
+  TempDir t;
+  const fs::path out = t.path / "out.dxf", script = t.path / "s.kvs", log = t.path / "log.txt";
+  WriteText(script, "# a line\npoint 10,20\n\npoint @5,0\n");
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB,
+                             "--script", script.string(), "--transcript", log.string(), "--out",
+                             out.string(), "Probe.Line"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string expected =
+      "command: KvTest.Probe.Line\n"
+      "prompt: 指定起点:\n"
+      "answer: point 10,20\n"
+      "prompt: 指定终点:\n"
+      "answer: point @5,0\n"
+      "done: KvTest.Probe.Line\n"
+      "saved: " + out.string() + "\n";
+  EXPECT_EQ(ReadText(log), expected);
+  EXPECT_EQ(r.out, expected);
+  auto doc = ReadBack(out);
+  ASSERT_EQ(doc->ModelSpace()->Entities().size(), 1u);
+  auto line = std::dynamic_pointer_cast<kv::cad::Line>(doc->ModelSpace()->Entities()[0]);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->EndPoint(), (kv::cad::Point3{15, 20, 0}));
+}
+
+TEST(Run, TheCommandHooksRunAroundEveryCommandAndBeforeTheSave) {
+  TempDir t;
+  const fs::path out = t.path / "out.dxf", script = t.path / "s.kvs";
+  WriteText(script, "answer no\ncommand Probe.Ask\nanswer no\n");
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--library",
+                             KV_HOOKS_LIB, "--script", script.string(), "--out", out.string(), "Probe.Ask"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string hooks;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("command:", 0) == 0 || line.find("hook ") != std::string::npos || line.rfind("saved:", 0) == 0)
+      hooks += line + "\n";
+  EXPECT_EQ(hooks,
+            "command: KvTest.Probe.Ask\nmessage: hook StartLayer\nmessage: hook EndLayer\n"
+            "command: KvTest.Probe.Ask\nmessage: hook StartLayer\nmessage: hook EndLayer\n"
+            "message: hook TreatSave\nsaved: " + out.string() + "\n");
+  EXPECT_LT(r.out.find("hook StartLayer"), r.out.find("msgbox"));
+}
+
+// What scripts/demo does, so a change in a command that the demo uses shows here first.
+TEST(Demo, RunsOnANewDrawingAndWritesAFileThatAudits) {
+  TempDir t;
+  const fs::path out = t.path / "demo.dxf";
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--script",
+                             std::string(KVCAD_SOURCE_DIR) + "/examples/demo.kvs", "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  const auto facts = EzdxfFacts(out);
+  EXPECT_EQ(Fact(facts, "audit_errors"), 0);
+  for (const char* name : {"|ItemName|底座", "|ItemName|端盖"})
+    EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [&](const std::string& f) {
+      return f.rfind("attrib=", 0) == 0 && f.find(name) != std::string::npos;
+    })) << name;
+}
+
+TEST(Commands, ListsEveryRegisteredClassAndMethod) {
+  const RunResult r = Kvcad({"commands", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The installed libraries come too; the probe's methods are listed in the order it declared them.
+  EXPECT_THAT(r.out, HasSubstr("KvTest.Probe.Line\nKvTest.Probe.Dialog\nKvTest.Probe.Ask\nKvTest.Probe.Fail\n"
+                               "KvTest.Probe.Erase\n"));
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(std::count(line.begin(), line.end(), '.'), 2) << line;
+}
+
+}  // namespace
+}  // namespace kvtest
