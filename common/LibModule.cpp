@@ -1,11 +1,9 @@
 #include "common/LibModule.h"
 
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 #include "platform/com/Registry.h"
 #include "platform/forms/Form.h"
-#include "platform/registry/Credentials.h"
 
 namespace kv::libcore {
 
@@ -26,17 +24,8 @@ void AttachCad(LibModule& lib) {
 void LibModule::ReadDimScale() { DimScale = AcadDoc->GetVariable("DIMSCALE").AsDouble(); }
 
 std::pair<std::string, std::string> DatabaseLogin(const LibModule& lib) {
-  std::filesystem::path file;
-  try {
-    file = kv::registry::Credentials::DefaultPath(lib.AcadApp ? lib.AcadApp->Path() : std::string());
-  } catch (const kv::vb::Error&) {
-    return {};  // no install root known: nothing to read a login from
-  }
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return {};
-  const kv::registry::Credentials credentials(file);
-  return {credentials.Find("database.user").value_or(""),
-          credentials.Find("database.password").value_or("")};
+  auto login = kv::services::ReadDatabaseLogin(lib.AcadApp ? lib.AcadApp->Path() : std::string());
+  return {std::move(login.user), std::move(login.password)};
 }
 
 void LibModule::OpenCn() {

@@ -6,16 +6,19 @@
 #include <string>
 #include <utility>
 
-#include "common/KvCADObj.h"
 #include "platform/cad/Document.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "services/KvObj.h"
 
 namespace kv::forms {
 class Form;
 }
 
 namespace kv::libcore {
+
+// The typed late-bound proxy of KvDLL.KvCAD; default-made it is Nothing.
+using KvCADObj = kv::services::KvCADObj;
 
 class LibModule {
  public:
@@ -51,9 +54,8 @@ class LibModule {
   void AcceptAndUnload(kv::forms::Form& dlg);
 };
 
-// The user name and password the dialogs pass to KvCAD.SetCn: "database.user" and
-// "database.password" of the credentials file, empty when the file or a key is missing
-// (the local deployment needs no login).
+// The user name and password the dialogs pass to KvCAD.SetCn: the services' DatabaseLogin,
+// looked up below the host's install root when KVCAD_CREDENTIALS is not set.
 std::pair<std::string, std::string> DatabaseLogin(const LibModule& lib);
 
 // On the first call binds the running "AutoCAD.Application" (never starting one); on every

@@ -63,7 +63,7 @@ void DrawHeadZ(cad::Block& container, double x0, double y0, double s1, double s2
 }
 
 void DrawHeadC(cad::Document& doc, cad::Block& container, double x, double y, double z,
-               int16_t s) {
+               double s) {
   const double side = s / std::sqrt(2 * (1 - std::cos(g::DtoR(120))));
   const ActiveLayerSwitch onObj(doc, "OBJ");
   const double half = s / 2.0;

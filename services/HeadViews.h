@@ -28,8 +28,9 @@ void DrawCenLineC(cad::Document& doc, cad::Block& container, double x, double y,
 // Orient 1: the head extends toward +X; any other value toward −X.
 void DrawHeadZ(cad::Block& container, double x0, double y0, double s1, double s2, double e,
                double t, int16_t orient, const std::string& layerName);
+// `s` is the width across flats; a fractional one is drawn true.
 void DrawHeadC(cad::Document& doc, cad::Block& container, double x, double y, double z,
-               int16_t s);
+               double s);
 
 // Argument conversion shared by KvCAD and ZnCAD: the container (Nothing raises 91, an
 // object without entities 438), the document (the same), a point array (elements 0..n-1,

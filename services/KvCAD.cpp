@@ -108,7 +108,7 @@ void KvCAD::DrawHeadZ(const Variant& orgPnt, double s1, double s2, double e, dou
   services::DrawHeadZ(ContainerOf(blkObj), x0, y0, s1, s2, e, t, orient, lName);
 }
 
-void KvCAD::DrawHeadC(const Variant& insertPnt, int16_t s, const Variant& blkObj,
+void KvCAD::DrawHeadC(const Variant& insertPnt, double s, const Variant& blkObj,
                       const Variant& acadDoc) {
   const double x = Coordinate(insertPnt, 0), y = Coordinate(insertPnt, 1),
                z = Coordinate(insertPnt, 2);

@@ -72,7 +72,7 @@ class KvCAD : public com::DispatchOf<KvCAD> {
   void DrawHeadZ(const vb::Variant& orgPnt, double s1, double s2, double e, double t,
                  int16_t orient, const vb::Variant& blkObj, const std::string& lName,
                  const vb::Variant& acadDoc);
-  void DrawHeadC(const vb::Variant& insertPnt, int16_t s, const vb::Variant& blkObj,
+  void DrawHeadC(const vb::Variant& insertPnt, double s, const vb::Variant& blkObj,
                  const vb::Variant& acadDoc);
 
   // The state the classification works on, for inspection.

@@ -7,10 +7,12 @@
 //   int32_t err = 64;
 //   Variant p = kv.GetPoint(err, Variant(), "指定插入点:");
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/cad/CadTypes.h"
 #include "platform/com/Registry.h"
 #include "platform/db/Connection.h"
 #include "platform/registry/Credentials.h"
@@ -23,13 +25,20 @@ using ConnectionPtr = std::shared_ptr<db::Connection>;
 
 // The `DatabaseLogin` every command passes to SetCn, from the credentials file (keys
 // "DatabaseUser" and "DatabasePassword"; a missing key is an empty text, so the server's own
-// mechanisms, ~/.pgpass, may supply it).
+// mechanisms, ~/.pgpass, may supply it). No file at all is an empty login too: the local
+// deployment needs none. A file that others may read still raises 70, and so does one that
+// cannot be looked at: only a file that is plainly not there counts as missing.
+// `installRoot` is where to look when KVCAD_CREDENTIALS is not set (default KVCAD_ROOT).
 struct DatabaseLogin {
   std::string user;
   std::string password;
 };
-inline DatabaseLogin ReadDatabaseLogin() {
-  const registry::Credentials credentials(registry::Credentials::DefaultPath());
+inline DatabaseLogin ReadDatabaseLogin(const std::filesystem::path& installRoot = {}) {
+  const registry::Credentials credentials(registry::Credentials::DefaultPath(installRoot));
+  std::error_code ec;
+  if (std::filesystem::symlink_status(credentials.File(), ec).type() ==
+      std::filesystem::file_type::not_found)
+    return {};
   return {credentials.Find("DatabaseUser").value_or(""),
           credentials.Find("DatabasePassword").value_or("")};
 }
@@ -42,10 +51,13 @@ inline ConnectionPtr ConnectionOf(const vb::Variant& v) {
   return holder->Native();
 }
 
+// A proxy made without an object is Nothing: every call raises 91, as on a Nothing variable.
 class KvObjBase {
  public:
+  KvObjBase() = default;
   explicit KvObjBase(vb::ObjectPtr obj) : obj_(std::move(obj)) {}
   const vb::ObjectPtr& Object() const { return obj_; }
+  bool IsNothing() const { return !obj_; }
 
  protected:
   template <class... A>
@@ -105,7 +117,8 @@ class KvSharedObj : public KvObjBase {
                  const vb::ObjectPtr& doc) const {
     Call("DrawHeadZ", orgPnt, s1, s2, e, t, orient, blkObj, lName, doc);
   }
-  void DrawHeadC(const vb::Variant& insertPnt, int16_t s, const vb::ObjectPtr& blkObj,
+  // `s` across flats, fractional sizes included.
+  void DrawHeadC(const vb::Variant& insertPnt, double s, const vb::ObjectPtr& blkObj,
                  const vb::ObjectPtr& doc) const {
     Call("DrawHeadC", insertPnt, s, blkObj, doc);
   }
@@ -121,6 +134,24 @@ class KvCADObj : public KvSharedObj {
   }
   void SPrompt(const std::string& message) const { Call("SPrompt", message); }
   void FPrompt(const std::string& message) const { Call("FPrompt", message); }
+
+  // The head views from the drawing model's points (KvCAD takes points as coordinate arrays).
+  using KvSharedObj::DrawCenLineC;
+  using KvSharedObj::DrawHeadC;
+  using KvSharedObj::DrawHeadZ;
+  void DrawCenLineC(const cad::Point3& insertPnt, double e, const vb::ObjectPtr& blkObj,
+                    const vb::ObjectPtr& doc) const {
+    DrawCenLineC(cad::VariantFromPoint(insertPnt), e, blkObj, doc);
+  }
+  void DrawHeadZ(const cad::Point3& orgPnt, double s1, double s2, double e, double t,
+                 int16_t orient, const vb::ObjectPtr& blkObj, const std::string& lName,
+                 const vb::ObjectPtr& doc) const {
+    DrawHeadZ(cad::VariantFromPoint(orgPnt), s1, s2, e, t, orient, blkObj, lName, doc);
+  }
+  void DrawHeadC(const cad::Point3& insertPnt, double s, const vb::ObjectPtr& blkObj,
+                 const vb::ObjectPtr& doc) const {
+    DrawHeadC(cad::VariantFromPoint(insertPnt), s, blkObj, doc);
+  }
 
   // `pt` Empty means no base point; `keyWords` "" none.
   vb::Variant GetPoint(int32_t& lError, const vb::Variant& pt = {}, const std::string& prompt = {},

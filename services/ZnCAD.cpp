@@ -110,7 +110,7 @@ void ZnCAD::DrawHeadZ(const Variant& orgPnt, double s1, double s2, double e, dou
   services::DrawHeadZ(ContainerOf(blkObj), p.x, p.y, s1, s2, e, t, orient, lName);
 }
 
-void ZnCAD::DrawHeadC(const Variant& insertPnt, int16_t s, const Variant& blkObj,
+void ZnCAD::DrawHeadC(const Variant& insertPnt, double s, const Variant& blkObj,
                       const Variant& acadDoc) {
   const cad::LibPoint& p = PointObject(insertPnt);
   cad::Document& doc = HostDocumentOf(acadDoc);

@@ -1,5 +1,9 @@
 #include "drafting/bom/BOM.h"
 
+#include <optional>
+#include <string>
+
+
 #include "drafting/bom/AsmCode.h"
 #include "drafting/bom/Balloons.h"
 #include "drafting/bom/FrmBJ.h"
@@ -22,6 +26,8 @@ namespace {
 void StartAndAdd(const char* kind) {
   auto& lib = Lib02();
   lib.BalloonKind = kind;
+  // Whatever way the command ends, no connection of its dialogs stays open.
+  const kv::libcore::CommandData data(lib);
   kv::libcore::AttachCad(lib);
   AddBalloon(lib);
 }

@@ -309,6 +309,7 @@ void RemoveBalloon(Lib02Module& lib, const BlockRefPtr& balloon) {
     set->Erase();
     set->Delete();
   }
+  // A reference the window missed would keep its definition alive.
   if (!balloon->IsErased()) balloon->Delete();
   if (auto def = doc.GetBlocks().Find(name)) def->Delete();
 }

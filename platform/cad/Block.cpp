@@ -70,11 +70,12 @@ std::shared_ptr<Entity> Block::AppendEntity(std::shared_ptr<Entity> e, const std
   Live();
   if (!e) throw Error(kv::vb::kErrObjectNotSet, "对象未设置");
   if (e->Ident().owner || e->Ident().doc) RaiseHost(e->ObjectName() + " 已在图形中");
+  // Registered before it is owned: a refused handle leaves the entity free to append again.
+  if (doc_) doc_->Register(*e, handle);
   auto& id = e->MutableIdent();
   id.owner = this;
   id.ownerEntity = nullptr;
   if (doc_) {
-    doc_->Register(*e, handle);
     if (!doc_->Layers().Find(e->layer_)) doc_->Layers().AddRaw(e->layer_, {});
     if (e->Kind() == EntityKind::BlockReference) {
       auto& ref = static_cast<BlockReference&>(*e);

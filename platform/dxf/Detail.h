@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the reader and the writer.
+// Helpers shared by the reader and the writer.
 #include <cmath>
 #include <string>
 #include <string_view>

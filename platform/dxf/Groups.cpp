@@ -121,19 +121,19 @@ void FileLines::Rewind() {
   eof_ = false;
 }
 
-// Appends the next piece of the file; false at its end.
+// Appends the next chunk of the file; false at its end.
 bool FileLines::Fill() {
   if (eof_) return false;
   if (pos_ > 0) {
     buf_.erase(0, pos_);
     pos_ = 0;
   }
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
   const std::size_t old = buf_.size();
-  buf_.resize(old + kPiece);
-  std::size_t n = std::fread(buf_.data() + old, 1, kPiece, static_cast<std::FILE*>(file_));
+  buf_.resize(old + kChunk);
+  std::size_t n = std::fread(buf_.data() + old, 1, kChunk, static_cast<std::FILE*>(file_));
   buf_.resize(old + n);
-  if (n < kPiece) {
+  if (n < kChunk) {
     if (std::ferror(static_cast<std::FILE*>(file_)))
       throw kv::vb::Error(kv::vb::kErrFileNotFound, "读不出图形文件 " + path_);
     eof_ = true;

@@ -1470,7 +1470,7 @@ void ReadFile(cad::Document& doc, const std::string& path) {
   if (!std::filesystem::is_regular_file(path, ec))
     throw kv::vb::Error(kv::vb::kErrFileNotFound, "找不到图形文件 " + path);
   try {
-    // The file is read in pieces three times (check, version, build) rather than held whole.
+    // The file is read in chunks three times (check, version, build) rather than held whole.
     FileLines lines(path);
     Validate(lines);
     std::string version, codepage;

@@ -52,7 +52,7 @@ struct NewLayout {
 
 class Writer {
  public:
-  // With a sink the body goes out in pieces of about a megabyte, so a large drawing is never
+  // With a sink the body goes out in chunks of about a megabyte, so a large drawing is never
   // held twice in memory.
   Writer(const cad::Document& doc, std::string& header, std::string& body,
          std::function<void(std::string&)> sink = {})
@@ -814,7 +814,7 @@ class Writer {
     w_.Str(8, layer.empty() ? "0" : layer);
   }
 
-  // Splits an encoded MTEXT value into 250-byte pieces without cutting a character or a
+  // Splits an encoded MTEXT value into 250-byte chunks without cutting a character or a
   // caret pair.
   void MTextValue(const std::string& text) {
     std::string enc = EncodeText(MTextFromPlain(text));
@@ -1544,7 +1544,7 @@ void WriteFile(const cad::Document& doc, const std::string& path) {
   TempFile body(path, ".XXXXXX");
   std::string header, buffer;
   buffer.reserve(std::size_t{1} << 21);
-  Writer(doc, header, buffer, [&](std::string& piece) { body.Write(piece); }).Run();
+  Writer(doc, header, buffer, [&](std::string& chunk) { body.Write(chunk); }).Run();
   TempFile file(path, ".XXXXXX");
   file.Write(header);
   file.Append(body);

@@ -1,8 +1,12 @@
 // AttachCad, the module variables and the dialog conventions of a command library.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "common/LibModule.h"
 #include "platform/forms/Controls.h"
@@ -10,13 +14,39 @@
 #include "platform/forms/Script.h"
 #include "platform/forms/ScriptDriver.h"
 #include "platform/registry/Credentials.h"
-#include "tests/common/FakeKvCAD.h"
+#include "services/ConnectionObject.h"
 
 namespace {
 
 using kv::libcore::AttachCad;
 using kv::libcore::LibModule;
-using kv::testing::FakeKvCAD;
+
+// What AttachCad and OpenCn need of KvDLL.KvCAD, registered under its ProgID so the module
+// reaches it by CreateObject and a call by name; it counts the objects made, and SetCn opens
+// the file the test names and hands it over as the services do.
+class CountingKvCAD : public kv::com::DispatchOf<CountingKvCAD> {
+ public:
+  static constexpr const char* kClassName = "KvCAD";
+  static inline std::string DatabaseFile;
+  static inline int Created = 0;
+
+  CountingKvCAD() { ++Created; }
+  static void DefineMembers(kv::com::ClassBuilder<CountingKvCAD>& c) {
+    c.Method("SetCn", &CountingKvCAD::SetCn);
+  }
+  static void Install() {
+    auto& reg = kv::com::Registry::Current();
+    if (!reg.IsRegistered("KvDLL.KvCAD")) reg.Register<CountingKvCAD>("KvDLL.KvCAD");
+  }
+
+  kv::vb::ObjectPtr SetCn(const std::string& user, const std::string& pwd) {
+    Logins.emplace_back(user, pwd);
+    auto cn = std::make_shared<kv::db::Connection>();
+    cn->OpenLocalFile(DatabaseFile);
+    return std::make_shared<kv::services::ConnectionObject>(cn);
+  }
+  static inline std::vector<std::pair<std::string, std::string>> Logins;
+};
 
 int ErrorOf(const std::function<void()>& f) {
   try {
@@ -29,7 +59,7 @@ int ErrorOf(const std::function<void()>& f) {
 
 class AttachCadTest : public ::testing::Test {
  protected:
-  void SetUp() override { FakeKvCAD::Install(); }
+  void SetUp() override { CountingKvCAD::Install(); }
   std::shared_ptr<kv::cad::Application> app = kv::cad::Application::Create("/tmp/kv-root");
   LibModule lib;
 };
@@ -56,6 +86,7 @@ TEST_F(AttachCadTest, BindsOnceAndTakesTheDocumentAndServicesAfreshEachCall) {
   EXPECT_EQ(lib.AcadDoc, first);
   const auto firstServices = lib.KvObj.Object();
   ASSERT_NE(firstServices, nullptr);
+  const int created = CountingKvCAD::Created;
 
   // No longer in the table: the second call does not look it up again.
   auto second = app->NewDocument();
@@ -64,6 +95,7 @@ TEST_F(AttachCadTest, BindsOnceAndTakesTheDocumentAndServicesAfreshEachCall) {
   EXPECT_EQ(lib.AcadApp, app);
   EXPECT_EQ(lib.AcadDoc, second);
   EXPECT_NE(lib.KvObj.Object(), firstServices);
+  EXPECT_EQ(CountingKvCAD::Created, created + 1);
 }
 
 TEST_F(AttachCadTest, NeverStartsTheApplication) {
@@ -84,16 +116,21 @@ TEST_F(AttachCadTest, ReadsTheDrawingScale) {
 }
 
 TEST(LibModuleData, OpensThroughTheServicesAndClosesEveryPath) {
-  FakeKvCAD::Install();
-  const auto file = std::filesystem::temp_directory_path() / "kv_libcore_cn.db";
-  std::filesystem::remove(file);
+  CountingKvCAD::Install();
+  ::unsetenv("KVCAD_CREDENTIALS");
+  const auto root = std::filesystem::temp_directory_path() / ("kv_libcore_cn_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  const auto file = root / "cn.db";
   {
     kv::db::Connection cn;
     cn.CreateLocalFile(file);
   }
-  FakeKvCAD::DatabaseFile = file.string();
+  CountingKvCAD::DatabaseFile = file.string();
   LibModule lib;
+  lib.AcadApp = kv::cad::Application::Create(root.string());  // no credentials file there
   lib.KvObj = kv::libcore::KvCADObj::Create();
+  ASSERT_FALSE(lib.KvObj.IsNothing());
   {
     kv::libcore::CommandData data(lib);
     lib.OpenCn();
@@ -102,12 +139,13 @@ TEST(LibModuleData, OpensThroughTheServicesAndClosesEveryPath) {
   }
   EXPECT_EQ(lib.Cn, nullptr);
   EXPECT_EQ(lib.Rs, nullptr);
+  EXPECT_EQ(CountingKvCAD::Logins.back(), (std::pair<std::string, std::string>{"", ""}));
   lib.CloseCn();  // twice is harmless
 
-  FakeKvCAD::DatabaseFile = (file.parent_path() / "no-such.db").string();
+  CountingKvCAD::DatabaseFile = (root / "no-such.db").string();
   EXPECT_EQ(ErrorOf([&] { lib.OpenCn(); }), 53);
   EXPECT_EQ(lib.Cn, nullptr);
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(root);
 }
 
 TEST(LibModuleData, LoginComesFromThePrivateCredentialsFile) {
@@ -120,9 +158,14 @@ TEST(LibModuleData, LoginComesFromThePrivateCredentialsFile) {
   EXPECT_EQ(kv::libcore::DatabaseLogin(lib), (std::pair<std::string, std::string>{"", ""}));
 
   kv::registry::Credentials file(root / "KvCAD" / "credentials");
-  file.Set("database.user", "kvuser");
-  file.Set("database.password", "p'w;d");
+  file.Set("DatabaseUser", "kvuser");
+  file.Set("DatabasePassword", "p'w;d");
   EXPECT_EQ(kv::libcore::DatabaseLogin(lib), (std::pair<std::string, std::string>{"kvuser", "p'w;d"}));
+
+  // A missing file is no login, but a file others may read is refused, not skipped.
+  std::filesystem::permissions(root / "KvCAD" / "credentials", std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(ErrorOf([&] { kv::libcore::DatabaseLogin(lib); }), kv::vb::kErrPermissionDenied);
   std::filesystem::remove_all(root);
 }
 

@@ -107,7 +107,7 @@ TEST_F(ThroughCom, DrawingAndTextMembers) {
   auto blk = host.doc->GetBlocks().Add(kv::cad::Point3{0, 0, 0}, "B");
   kv.DrawCenLineC(Variant(kv::vb::Array{Variant(0.0), Variant(0.0), Variant(0.0)}), 4, blk, host.doc);
   EXPECT_EQ(blk->Count(), 2);
-  // a Double passed for the Integer s arrives rounded half to even
+  // a fractional width across flats arrives as it is
   kv::com::Args args;
   args.push_back(Variant(kv::vb::Array{Variant(0.0), Variant(0.0), Variant(0.0)}));
   args.push_back(Variant(10.5));
@@ -116,13 +116,35 @@ TEST_F(ThroughCom, DrawingAndTextMembers) {
   kv::com::Invoke(kv.Object(), "DrawHeadC", args);
   auto circle = std::dynamic_pointer_cast<kv::cad::Circle>(blk->Item(3));
   ASSERT_TRUE(circle);
-  EXPECT_DOUBLE_EQ(circle->Radius(), 5);
+  EXPECT_DOUBLE_EQ(circle->Radius(), 5.25);
+  // the drawing model's points go as coordinate arrays
+  kv.DrawHeadC(kv::cad::Point3{1, 2, 0}, 5.5, blk, host.doc);
+  auto small = std::dynamic_pointer_cast<kv::cad::Circle>(blk->Item(5));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->Center(), (kv::cad::Point3{1, 2, 0}));
+  EXPECT_DOUBLE_EQ(small->Radius(), 2.75);
+  kv.DrawCenLineC(kv::cad::Point3{1, 2, 0}, 4, blk, host.doc);
+  EXPECT_EQ(blk->Count(), 8);
+  kv.DrawHeadZ(kv::cad::Point3{0, 0, 0}, 3, 1, 12, 7, 1, blk, "OBJ", host.doc);
+  EXPECT_EQ(blk->Count(), 15);
   EXPECT_EQ(kv.Transfer("%%c20", 0), "Φ20");
   EXPECT_DOUBLE_EQ(kv.DtoR(180), 3.14159);
   EXPECT_DOUBLE_EQ(kv.GetX(0, 2, 1, 1, 0, 0), 0);
   EXPECT_DOUBLE_EQ(kv.GetY(0, 2, 1, 1, 0, 0), 1);
   // the geometry members raise to the caller
   EXPECT_THROW(kv.GetArcAng(1, 0, 1, 5), kv::vb::Error);
+}
+
+TEST_F(ThroughCom, AProxyWithoutAnObjectIsNothing) {
+  const kv::services::KvCADObj none;
+  EXPECT_TRUE(none.IsNothing());
+  EXPECT_FALSE(kv::services::KvCADObj::Create().IsNothing());
+  try {
+    none.DtoR(180);
+    ADD_FAILURE() << "a call on Nothing went through";
+  } catch (const kv::vb::Error& e) {
+    EXPECT_EQ(e.Number(), kv::vb::kErrObjectNotSet);
+  }
 }
 
 TEST_F(ThroughCom, PublicAndConst) {

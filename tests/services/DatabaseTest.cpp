@@ -198,3 +198,23 @@ TEST_F(SetCn, LoginComesFromTheCredentialsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SetCn, NoCredentialsFileIsAnEmptyLoginButAnOpenOneIsRefused) {
+  const auto none = kv::services::ReadDatabaseLogin();
+  EXPECT_EQ(none.user, "");
+  EXPECT_EQ(none.password, "");
+
+  PutCredential("DatabaseUser", "kvuser");
+  fs::permissions(dir.path() / "credentials", fs::perms::group_read, fs::perm_options::add);
+  try {
+    kv::services::ReadDatabaseLogin();
+    ADD_FAILURE() << "a credentials file readable by its group was read";
+  } catch (const kv::vb::Error& e) {
+    EXPECT_EQ(e.Number(), kv::vb::kErrPermissionDenied);
+    EXPECT_EQ(e.Description().find("kvuser"), std::string::npos);
+  }
+}
+
+}  // namespace

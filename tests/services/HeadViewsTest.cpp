@@ -94,6 +94,17 @@ TEST_F(HeadViews, EndViewOfSizeTen) {
   EXPECT_EQ(Active(), "DIM");
 }
 
+TEST_F(HeadViews, EndViewOfAFractionalWidthIsDrawnTrue) {
+  // the view scales with s: 5.5 is the size-ten view times 0.55, not a rounded 6
+  kv.DrawHeadC(Pt(0, 0, 0), 5.5, Blk(), Doc());
+  ASSERT_EQ(block->Count(), 2);
+  const auto c = At<Polyline2d>(0)->Coordinates();
+  ASSERT_EQ(c.size(), 21u);
+  EXPECT_NEAR(c[0], -2.75, 1e-9);
+  EXPECT_NEAR(c[4], 5.773501 * 0.55, 1e-6);
+  EXPECT_DOUBLE_EQ(At<Circle>(1)->Radius(), 2.75);
+}
+
 struct ArcExpect {
   double cx, cy, r, start, end;
 };

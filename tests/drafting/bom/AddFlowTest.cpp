@@ -233,12 +233,13 @@ TEST_F(AddFlowTest, PurchasedPartWithItsClassFromThePicker) {
   ThreePicks();
   RunCommand("AddWG",
              "set TxtWGSpec M8\nset TxtWGName 接触器\nset TxtWGNum 1\nmousedown TxtWGBM\n"
-             "dialog FrmWGBM\nchoose CboKindB 电气元件\nchoose CboKindS #1\nclick CmdAct\n"
-             "mousedown TxtWGBM\ndialog FrmWGBM\nclick CmdCancel\nclick CmdAdd\n");
+             "dialog FrmWGBM\nchoose CboKindB 电气元件\nchoose CboKindS 低压电器\nclick CmdAct\n"
+             "mousedown TxtWGBM\ndialog FrmWGBM\nclick CmdAct\n"
+             "mousedown TxtWGBM\ndialog FrmWGBM\nchoose CboKindB #0\nclick CmdCancel\nclick CmdAdd\n");
   const auto a = Attributes(*FindRef("ZnBomWG201002"));
   EXPECT_EQ(a[0], "ItemCode= ");
   EXPECT_EQ(a[5], "WG=M8");
-  EXPECT_EQ(a[6].substr(0, 11), "ItemKind=DQ");
+  EXPECT_EQ(a[6], "ItemKind=DQ0201") << "the picker opens on the code in the box; cancel keeps it";
 }
 
 TEST_F(AddFlowTest, PurchasedPartChecks) {

@@ -168,6 +168,8 @@ TEST_F(BalloonTest, CircleBalloonsStandSideBySideOnOneLeader) {
       EXPECT_EQ(a[6], "BJKind=标准件");
     }
     EXPECT_EQ(Attributes(*FindRef(c.names[1]))[3], "BJSpec= ") << "an empty size is one blank";
+    EXPECT_EQ(CountBJBalloons(lib(), "04"), 1) << "item numbers compare as numbers";
+    EXPECT_EQ(CountBJBalloons(lib(), "3"), 0);
     auto dot = FindRef("ZnBomLine" + c.names[0]);
     ASSERT_TRUE(dot) << c.side;
     EXPECT_EQ(dot->Visible(), c.dotVisible) << c.side;

@@ -2,7 +2,6 @@
 // box and bad input do, refused rows, and the part-block reuse.
 #include "fasteners/PartBlock.h"
 #include "fasteners/bolts/FrmBoltSize.h"
-#include "tests/common/FakeKvCAD.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
 
 namespace kv::testing {
@@ -97,13 +96,13 @@ TEST_F(BoltTest, AnEmptyLengthListEntryIsRefusedAtOK) {
 }
 
 TEST_F(BoltTest, DatabaseThatCannotBeOpenedDrawsNothing) {
-  FakeKvCAD::DatabaseFile = (Root() / "missing.db").string();
+  std::filesystem::remove(dbFile);
   EXPECT_EQ(Run("GB70", "answer ok\n", {}), 0);
   EXPECT_TRUE(Contains(Messages(), "[出错信息]"));
   EXPECT_EQ(Definitions(), 0);
   EXPECT_FALSE(KvCADLib04::FrmGB70::Instance().IsLoaded());
 
-  FakeKvCAD::DatabaseFile = dbFile.string();
+  std::filesystem::copy_file(Root() / "pristine.db", dbFile);
   Exec("DELETE FROM \"GB819\"");
   transcript.Clear();
   EXPECT_EQ(Run("GB819", "answer ok\n", {}), 0);
@@ -147,18 +146,21 @@ TEST_F(BoltTest, RowsThatCannotBeDrawnAreRefusedBeforeDrawing) {
 
 TEST_F(BoltTest, SecondRunReusesTheDefinitionWithoutALookup) {
   EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n"), 0);
-  const int connections = FakeKvCAD::Connections;
   auto first = Def("GB819520");
   ASSERT_TRUE(first);
   const int count = first->Count();
-  // The size row changes; the drawn part does not.
+  // The size row changes and the thread row goes, so a lookup would be refused; the drawn
+  // part stays as it is.
   Exec("UPDATE \"GB819\" SET \"k\" = 99 WHERE \"d\" = 5");
+  Exec("DELETE FROM \"普通螺纹基本尺寸\" WHERE \"kind\" = '粗' AND \"d\" = 5");
+  transcript.Clear();
   EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n", {{0, 0, 0}}), 0);
   EXPECT_EQ(Definitions(), 1);
   EXPECT_EQ(Def("GB819520"), first);
   EXPECT_EQ(first->Count(), count);
   EXPECT_EQ(References().size(), 2u);
-  EXPECT_EQ(FakeKvCAD::Connections, connections + 1);  // the dialog's own
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(KvCADLib04::Lib04().Cn, nullptr);  // only the dialog's own, closed again
 }
 
 TEST_F(BoltTest, ReuseFindsADefinitionWhateverItsLetterCase) {
@@ -182,14 +184,32 @@ TEST_F(BoltTest, CancelledInsertionKeepsTheCompleteDefinition) {
 }
 
 TEST_F(BoltTest, AFailureWhileDrawingLeavesNoDefinition) {
-  FakeKvCAD::FailHeads = true;
-  EXPECT_EQ(Run("GB70", "dialog FrmGB70\nclick CmdOK\n", {}), 0);
-  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nclick CmdOK\n", {}), 440);
+  // KvCAD.DrawCenLineC cannot make a frozen "CEN" current: it fails after the end view's
+  // hexagon and circle are in the definition.
+  auto cen = doc->Layers().Add("CEN");
+  cen->SetFreeze(true);
+  const std::string active = doc->ActiveLayer()->Name();
+  EXPECT_EQ(Run("GB70", "dialog FrmGB70\noption OptC\nclick CmdOK\n", {}), 0);
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\noption OptC\nclick CmdOK\n", {}), 440);
   EXPECT_EQ(Definitions(), 0);
-  FakeKvCAD::FailHeads = false;
-  EXPECT_EQ(Run("GB70", "dialog FrmGB70\nclick CmdOK\n"), 0);
+  EXPECT_EQ(doc->ActiveLayer()->Name(), active);
+  cen->SetFreeze(false);
+  EXPECT_EQ(Run("GB70", "dialog FrmGB70\noption OptC\nclick CmdOK\n"), 0);
   ASSERT_EQ(Definitions(), 1);
   EXPECT_EQ(References().size(), 1u);
+}
+
+TEST_F(BoltTest, FractionalWidthAcrossFlatsIsDrawnTrue) {
+  // M3's hexagon is 5.5 across flats: the end view's circle has radius 2.75, not 3.
+  ASSERT_DOUBLE_EQ(Row("GB5782_5783", "GB5782", 3).at("s"), 5.5);
+  EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nchoose CboDia 3\noption OptC\nclick CmdOK\n"), 0);
+  auto def = Def("GB57823C");
+  ASSERT_TRUE(def);
+  std::vector<double> radii;
+  for (const auto& s : ShapesOf(*def))
+    if (s.kind == "circle") radii.push_back(s.v[2]);
+  ASSERT_EQ(radii.size(), 1u);
+  EXPECT_DOUBLE_EQ(radii[0], 2.75);
 }
 
 TEST_F(BoltTest, ClassIsRegisteredWithItsThirteenCommands) {

@@ -1,14 +1,18 @@
 #include "tests/fasteners/bolts/BoltFixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <system_error>
 
 #include "data/setup/DbSetup.h"
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Script.h"
 #include "platform/forms/ScriptDriver.h"
-#include "tests/common/FakeKvCAD.h"
+#include "platform/registry/Store.h"
 
 namespace kv::testing {
 
@@ -63,33 +67,53 @@ std::vector<Shape> ShapesOf(const kv::cad::Block& blk) {
   return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+// The install root of this process (ctest runs each test as a process of its own, in
+// parallel), removed when the process ends.
+struct ProcessRoot {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("kv_bolts_" + std::to_string(::getpid()));
+  ProcessRoot() { std::filesystem::create_directories(dir / "KvCAD" / "DB"); }
+  ~ProcessRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+}  // namespace
+
 std::filesystem::path BoltTest::Root() {
-  static const auto root = [] {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("kv_bolts_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "KvCAD" / "DB");
-    return dir;
-  }();
-  return root;
+  static const ProcessRoot root;
+  return root.dir;
 }
 
 void BoltTest::SetUpTestSuite() {
   const auto pristine = Root() / "pristine.db";
   if (!std::filesystem::exists(pristine))
     kv::dbsetup::CreateLocalDatabase(pristine, std::filesystem::path(KVCAD_SOURCE_DIR) / "data");
+  // The real shared services, as the host loads them; loading twice registers nothing again.
+  kv::com::Registry::Current().LoadLibrary(KV_KVDLL_PATH);
 }
 
 void BoltTest::SetUp() {
-  FakeKvCAD::Install();
-  FakeKvCAD::FailHeads = false;
   auto& reg = kv::com::Registry::Current();
   if (!reg.IsRegistered("KvCADLib04.Bolt")) reg.Register<KvCADLib04::Bolt>("KvCADLib04.Bolt");
 
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dbFile = Root() / (std::string(info->test_suite_name()) + "." + info->name() + ".db");
+  // A personal installation below Root(): its settings, no credentials file, and a fresh
+  // copy of the seeded database where KvCAD.SetCn opens it.
+  ::setenv("KVCAD_ROOT", Root().c_str(), 1);
+  ::setenv("KVCAD_REGISTRY", (Root() / "KvCAD" / "kvcad.reg").c_str(), 1);
+  ::unsetenv("KVCAD_CREDENTIALS");
+  kv::registry::Store settings(Root() / "KvCAD" / "kvcad.reg");
+  const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, "SoftWare\\Kv工作室\\KvCAD\\2008");
+  settings.SetValue(key, "用户类型", "个人用户");
+  settings.SetValue(key, "AutoCAD路径", Root().string());
+  settings.SetValue(key, "SQLServer服务器IP地址", "127.0.0.1");
+
+  dbFile = Root() / "KvCAD" / "DB" / "KvCAD.db";
   std::filesystem::copy_file(Root() / "pristine.db", dbFile,
                              std::filesystem::copy_options::overwrite_existing);
-  FakeKvCAD::DatabaseFile = dbFile.string();
 
   app = kv::cad::Application::Create(Root().string());
   doc = app->NewDocument();

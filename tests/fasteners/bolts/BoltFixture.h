@@ -1,7 +1,7 @@
 #pragma once
-// A drawing, a running application, the services stand-in and a fresh copy of the seeded
-// database for every test; commands run through the class's method table with scripted
-// dialogs and queued points.
+// A drawing, a running application, the shared services (KvDLL) over a personal installation
+// and a fresh copy of the seeded database for every test; commands run through the class's
+// method table with scripted dialogs and queued points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,7 +55,7 @@ class BoltTest : public ::testing::Test {
   std::vector<std::string> Messages() const;
 
   static std::filesystem::path Root();
-  std::filesystem::path dbFile;
+  std::filesystem::path dbFile;  // <root>/KvCAD/DB/KvCAD.db, where KvCAD.SetCn opens it
   std::shared_ptr<kv::cad::Application> app;
   std::shared_ptr<kv::cad::Document> doc;
   std::shared_ptr<kv::cad::QueueInputDriver> input;

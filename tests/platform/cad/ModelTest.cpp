@@ -261,7 +261,10 @@ TEST_F(ModelTest, HandlesAreUniqueAndFindTheirObjects) {
   EXPECT_EQ(doc->HandleToObject(a->Handle()), a);
   auto def = blocks.Add({}, "H");
   EXPECT_EQ(doc->HandleToObject(def->Handle()), def);
-  EXPECT_EQ(ErrorNumber([&] { ms->AppendEntity(std::make_shared<Line>(), a->Handle()); }), 440);
+  auto refused = std::make_shared<Line>();
+  EXPECT_EQ(ErrorNumber([&] { ms->AppendEntity(refused, a->Handle()); }), 440);
+  ms->AppendEntity(refused, {});  // the refusal left it free to append
+  EXPECT_EQ(refused->OwnerBlock(), ms.get());
   b->Delete();
   EXPECT_EQ(ErrorNumber([&] { doc->HandleToObject(b->Handle()); }), 440);
 }

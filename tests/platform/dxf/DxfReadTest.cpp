@@ -299,14 +299,14 @@ TEST(Read, KeptNumbersReadBackAfterSaving) {
 namespace kv::dxf {
 namespace {
 
-// Files are read a megabyte at a time: lines cut at a piece boundary, a byte-order mark and the
+// Files are read a megabyte at a time: lines cut at a chunk boundary, a byte-order mark and the
 // line numbers of errors must come out as from text in memory.
-TEST(Read, FilesReadInPiecesGiveWhatTextInMemoryGives) {
+TEST(Read, FilesReadInChunksGiveWhatTextInMemoryGives) {
   auto doc = kv::cad::Document::Create();
   for (int i = 0; i < 20000; ++i) doc->ModelSpace()->AddText("第" + std::to_string(i) + "行", {1.0 * i, 2, 0}, 2.5);
   std::string text = "\xEF\xBB\xBF" + WriteString(*doc);
   ASSERT_GT(text.size(), 3u << 20);
-  const std::string path = testing::TempDir() + "/pieces.dxf";
+  const std::string path = testing::TempDir() + "/chunks.dxf";
   std::ofstream(path, std::ios::binary) << text;
   auto fromFile = kv::cad::Document::Create();
   ReadFile(*fromFile, path);
