@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "platform/com/Registry.h"
+#include "platform/forms/Driver.h"
 #include "platform/forms/Form.h"
 
 namespace kv::libcore {
 
 void AttachCad(LibModule& lib) {
+  // First, so that even a failed binding is reported under this library's name.
+  if (!lib.LibraryName.empty()) kv::forms::SetDefaultTitle(lib.LibraryName);
   if (lib.AcadBound != "Y") {
     auto running = kv::com::GetObject("AutoCAD.Application");
     auto app = std::dynamic_pointer_cast<kv::cad::Application>(running);

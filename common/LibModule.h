@@ -22,11 +22,13 @@ using KvCADObj = kv::services::KvCADObj;
 
 class LibModule {
  public:
-  LibModule() = default;
+  // The library's name ("KvCADLib04") titles its message boxes that name no title.
+  explicit LibModule(std::string libraryName = {}) : LibraryName(std::move(libraryName)) {}
   LibModule(const LibModule&) = delete;
   LibModule& operator=(const LibModule&) = delete;
   virtual ~LibModule() = default;
 
+  const std::string LibraryName;
   std::shared_ptr<kv::cad::Application> AcadApp;  // bound once per library lifetime
   std::string AcadBound;                          // "Y" once AcadApp is bound
   std::shared_ptr<kv::cad::Document> AcadDoc;     // the active document of this command
@@ -59,8 +61,10 @@ class LibModule {
 std::pair<std::string, std::string> DatabaseLogin(const LibModule& lib);
 
 // On the first call binds the running "AutoCAD.Application" (never starting one); on every
-// call takes its ActiveDocument and a new KvDLL.KvCAD. No error trap: failures reach the
-// command, and AcadBound stays empty when the binding failed.
+// call makes the library's name the default message-box title (a command of another library
+// may have changed it; an unnamed module leaves it), then takes the ActiveDocument and a new
+// KvDLL.KvCAD. No error trap: failures reach the command, and AcadBound stays empty when the
+// binding failed.
 void AttachCad(LibModule& lib);
 
 // Closes the module's connection when a command ends, whichever way it ends.

@@ -3,7 +3,7 @@
 namespace KvCADLib04 {
 
 Lib04Module& Lib04() {
-  static Lib04Module module;
+  static Lib04Module module("KvCADLib04");
   return module;
 }
 

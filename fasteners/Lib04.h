@@ -13,6 +13,7 @@ using kv::cad::Point3;
 
 class Lib04Module : public kv::libcore::LibModule {
  public:
+  using LibModule::LibModule;
   std::string BlkName;
   bool BlkFound = false;
   std::shared_ptr<kv::cad::Block> PartBlk;

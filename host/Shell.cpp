@@ -168,7 +168,13 @@ int ShellVerb(const Options& o, std::ostream& out, std::ostream& err) {
           for (const auto& e : session.Drawing()->ModelSpace()->Entities())
             if (!e->IsErased()) out << "#" << e->Handle() << "  " << e->ObjectName() << "  " << e->Layer() << "\n";
         } else if (verb == "undo") {
-          out << (session.Drawing()->UndoLastStep() ? "undone\n" : "nothing to undo\n");
+          // An undo after a save leaves the drawing unlike its file: quit must ask again.
+          if (session.Drawing()->UndoLastStep()) {
+            session.SetModified(true);
+            out << "undone\n";
+          } else {
+            out << "nothing to undo\n";
+          }
         } else if (verb == "save") {
           if (session.Drawing()->FullName().empty()) out << "the drawing has no file yet: saveas PATH\n";
           else session.Save(session.Drawing()->FullName());

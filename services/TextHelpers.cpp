@@ -153,6 +153,10 @@ int16_t InvInStr(const std::string& surstr, const std::string& findStr, const st
 std::string Kv(const std::string& action, const std::string& key, const std::string& src) {
   KeyCycle keys(key);
   if (action == "E") {
+    // A zero byte comes back from "D" as another character, so such a text is refused
+    // rather than scrambled into something that cannot be restored.
+    if (src.find('\0') != std::string::npos)
+      throw vb::Error(vb::kErrInvalidCall, "Kv: 要加密的文字含有空字符（0），无法还原");
     std::random_device device;
     const int start = std::uniform_int_distribution<int>(1, 255)(device);
     std::string out{kHex[start >> 4], kHex[start & 15]};

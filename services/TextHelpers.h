@@ -20,7 +20,8 @@ int16_t InvInStr(const std::string& surstr, const std::string& findStr, const st
 
 // "E": scrambles src with key into hexadecimal text (a random start byte first); "D":
 // restores it; other actions give "". Works on the bytes of the text, so "D" restores any
-// text "E" was given. A scrambler, not a cipher: it protects nothing.
+// text "E" was given; a text holding a zero byte raises 5 (it could not come back). A
+// scrambler, not a cipher: it protects nothing.
 std::string Kv(const std::string& action, const std::string& key, const std::string& src);
 
 }  // namespace kv::services::text

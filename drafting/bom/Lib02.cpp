@@ -16,7 +16,7 @@ void Lib02Module::OpenDatabase() {
 }
 
 Lib02Module& Lib02() {
-  static Lib02Module module;
+  static Lib02Module module("KvCADLib02");
   return module;
 }
 

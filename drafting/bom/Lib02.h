@@ -15,6 +15,7 @@ struct BillRow {
 };
 
 struct Lib02Module : kv::libcore::LibModule {
+  using LibModule::LibModule;
   // Assembly code of the drawing.
   std::string ProductCode, AsmCode, AsmSuffix;
   // The balloon being added or edited.

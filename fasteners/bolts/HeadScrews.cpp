@@ -51,8 +51,10 @@ void Bolt::DrawGB14801(double d, double L, const std::string& ViewCode, const st
     const double dk = row->at("dk"), k = row->at("k"), c = row->at("c"), f = row->at("f"),
                  b = row->at("b"), dj = row->at("dj");
     const double D = 2 * std::sqrt((d / 2) * (d / 2) + (d / 2) * (d / 2));
-    // The dome is an arc through its rim and its top only while it is lower than half its width.
-    if (front && !(k - c < dk / 2)) {
+    // The dome is an arc through its rim and its top only while it rises above the rim and
+    // stays lower than half its width: level with the rim there is no circle, below it the
+    // arc would bulge the wrong way.
+    if (front && !(k - c > 0 && k - c < dk / 2)) {
       part.Refuse();
       return;
     }

@@ -260,12 +260,17 @@ std::string CurrentDimStyle(Document* doc) {
   auto st = doc->ActiveDimStyle();
   return st ? st->Name() : "Standard";
 }
+// A dimension drawn in the style current when it is made, as the host does.
+std::shared_ptr<Dimension> NewDimension(EntityKind kind, Document* doc) {
+  auto d = std::make_shared<Dimension>(kind);
+  d->SetStyleName(CurrentDimStyle(doc));
+  return d;
+}
 }  // namespace
 
 std::shared_ptr<Dimension> Block::AddDimRotated(const Point3& ext1, const Point3& ext2,
                                                 const Point3& dimLineLocation, double rotation) {
-  auto d = std::make_shared<Dimension>(EntityKind::RotatedDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::RotatedDimension, doc_);
   d->point13 = ext1;
   d->point14 = ext2;
   d->rotation = rotation;
@@ -275,8 +280,7 @@ std::shared_ptr<Dimension> Block::AddDimRotated(const Point3& ext1, const Point3
 std::shared_ptr<Dimension> Block::AddDimAligned(const Point3& ext1, const Point3& ext2,
                                                 const Point3& textPosition) {
   if (geom::Distance(ext1, ext2) < geom::kEps) Invalid("尺寸界线的两点不能重合");
-  auto d = std::make_shared<Dimension>(EntityKind::AlignedDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::AlignedDimension, doc_);
   d->point13 = ext1;
   d->point14 = ext2;
   const double len = geom::Distance(ext1, ext2);
@@ -288,8 +292,7 @@ std::shared_ptr<Dimension> Block::AddDimAligned(const Point3& ext1, const Point3
 std::shared_ptr<Dimension> Block::AddDimAngular(const Point3& vertex, const Point3& firstEnd,
                                                 const Point3& secondEnd,
                                                 const Point3& textPoint) {
-  auto d = std::make_shared<Dimension>(EntityKind::AngularDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::AngularDimension, doc_);
   d->point13 = vertex;
   d->point14 = firstEnd;
   d->point15 = vertex;
@@ -301,8 +304,7 @@ std::shared_ptr<Dimension> Block::AddDim3PointAngular(const Point3& vertex,
                                                       const Point3& firstEnd,
                                                       const Point3& secondEnd,
                                                       const Point3& textPoint) {
-  auto d = std::make_shared<Dimension>(EntityKind::Angular3PointDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::Angular3PointDimension, doc_);
   d->point15 = vertex;
   d->point13 = firstEnd;
   d->point14 = secondEnd;
@@ -312,8 +314,7 @@ std::shared_ptr<Dimension> Block::AddDim3PointAngular(const Point3& vertex,
 std::shared_ptr<Dimension> Block::AddDimDiametric(const Point3& chordPoint,
                                                   const Point3& farChordPoint,
                                                   double leaderLength) {
-  auto d = std::make_shared<Dimension>(EntityKind::DiametricDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::DiametricDimension, doc_);
   d->point15 = chordPoint;
   d->defPoint = farChordPoint;
   d->leaderLength = leaderLength;
@@ -321,8 +322,7 @@ std::shared_ptr<Dimension> Block::AddDimDiametric(const Point3& chordPoint,
 }
 std::shared_ptr<Dimension> Block::AddDimRadial(const Point3& center, const Point3& chordPoint,
                                                double leaderLength) {
-  auto d = std::make_shared<Dimension>(EntityKind::RadialDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::RadialDimension, doc_);
   d->defPoint = center;
   d->point15 = chordPoint;
   d->leaderLength = leaderLength;
@@ -330,8 +330,7 @@ std::shared_ptr<Dimension> Block::AddDimRadial(const Point3& center, const Point
 }
 std::shared_ptr<Dimension> Block::AddDimOrdinate(const Point3& definitionPoint,
                                                  const Point3& leaderEndPoint, bool useXAxis) {
-  auto d = std::make_shared<Dimension>(EntityKind::OrdinateDimension);
-  d->SetStyleName(CurrentDimStyle(doc_));
+  auto d = NewDimension(EntityKind::OrdinateDimension, doc_);
   d->defPoint = Point3{};
   d->point13 = definitionPoint;
   d->point14 = leaderEndPoint;

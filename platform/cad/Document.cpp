@@ -37,6 +37,18 @@ std::string Hex(uint64_t v) {
   std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
   return buf;
 }
+// A table entry about to become the current one: it must be set and not erased.
+template <class T>
+void RequireLive(const std::shared_ptr<T>& entry, const std::string& what) {
+  if (!entry) throw Error(kv::vb::kErrObjectNotSet, what + "对象未设置");
+  if (entry->IsErased()) RaiseErased(what);
+}
+// The entry a system variable names, or the table's own default when it names none.
+template <class Table>
+auto Current(const Table& table, const std::string& name, const char* fallback) {
+  auto entry = table.Find(name);
+  return entry ? entry : table.Find(fallback);
+}
 }  // namespace
 
 void SetDrawingIO(DrawingIO io) { IO() = std::move(io); }
@@ -109,32 +121,26 @@ void Document::SetVariable(const std::string& name, const Variant& value) {
 }
 
 std::shared_ptr<Layer> Document::ActiveLayer() const {
-  auto l = layers_.Find(vars_.GetString("CLAYER"));
-  return l ? l : layers_.Find("0");
+  return Current(layers_, vars_.GetString("CLAYER"), "0");
 }
 void Document::SetActiveLayer(const std::shared_ptr<Layer>& layer) {
-  if (!layer) throw Error(kv::vb::kErrObjectNotSet, "图层对象未设置");
-  if (layer->IsErased()) RaiseErased("图层");
+  RequireLive(layer, "图层");
   if (layers_.Find(layer->Name()) != layer) RaiseHost("图层不属于这个图形");
   if (layer->Freeze()) RaiseHost("不能把冻结的图层 \"" + layer->Name() + "\" 设为当前图层");
   vars_.Set("CLAYER", Variant(layer->Name()));
 }
 std::shared_ptr<TextStyle> Document::ActiveTextStyle() const {
-  auto s = textStyles_.Find(vars_.GetString("TEXTSTYLE"));
-  return s ? s : textStyles_.Find("Standard");
+  return Current(textStyles_, vars_.GetString("TEXTSTYLE"), "Standard");
 }
 void Document::SetActiveTextStyle(const std::shared_ptr<TextStyle>& style) {
-  if (!style) throw Error(kv::vb::kErrObjectNotSet, "文字样式对象未设置");
-  if (style->IsErased()) RaiseErased("文字样式");
+  RequireLive(style, "文字样式");
   vars_.Set("TEXTSTYLE", Variant(style->Name()));
 }
 std::shared_ptr<DimStyle> Document::ActiveDimStyle() const {
-  auto s = dimStyles_.Find(vars_.GetString("DIMSTYLE"));
-  return s ? s : dimStyles_.Find("Standard");
+  return Current(dimStyles_, vars_.GetString("DIMSTYLE"), "Standard");
 }
 void Document::SetActiveDimStyle(const std::shared_ptr<DimStyle>& style) {
-  if (!style) throw Error(kv::vb::kErrObjectNotSet, "标注样式对象未设置");
-  if (style->IsErased()) RaiseErased("标注样式");
+  RequireLive(style, "标注样式");
   vars_.Set("DIMSTYLE", Variant(style->Name()));
   for (const auto& d : DimVariables()) vars_.Set(d.name, style->Var(d.name));
 }

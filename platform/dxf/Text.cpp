@@ -5,49 +5,11 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/vb/Utf8.h"
+
 namespace kv::dxf {
 
 namespace {
-
-void PutUtf8(std::string& out, std::uint32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Length of the valid UTF-8 sequence at s[i], 0 if invalid.
-std::size_t Utf8Len(std::string_view s, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  std::uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-  else return 0;
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-    return 0;
-  return n;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -77,8 +39,7 @@ std::string Convert(std::string_view bytes, const std::string& from) {
     } else {
       // EILSEQ or a truncated sequence at the end: mark it and go on with the next byte.
       out.resize(std::max(out.size(), used + 3));
-      std::string rep;
-      PutUtf8(rep, 0xFFFD);
+      const std::string rep = vb::EncodeUtf8(vb::kReplacementChar);
       out.replace(used, rep.size(), rep);
       used += rep.size();
       ++in;
@@ -139,34 +100,9 @@ std::string ToUtf8(std::string_view bytes, std::string_view dwgCodePage) {
   return Convert(bytes, name);
 }
 
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = Utf8Len(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view s) { return vb::IsValidUtf8(s); }
 
-std::string ValidUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t n = Utf8Len(s, i);
-    if (n == 0) {
-      PutUtf8(out, 0xFFFD);
-      ++i;
-    } else {
-      out.append(s, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
+std::string ValidUtf8(std::string_view s) { return vb::ValidUtf8(s); }
 
 std::string DecodeText(std::string_view raw) {
   if (raw.find('^') == std::string_view::npos && raw.find('\\') == std::string_view::npos)
@@ -197,7 +133,7 @@ std::string DecodeText(std::string_view raw) {
           cp = cp * 16 + static_cast<std::uint32_t>(std::max(d, 0));
         }
         if (ok) {
-          PutUtf8(out, cp);
+          vb::AppendUtf8(out, cp);
           i += 6;
           continue;
         }

@@ -75,17 +75,20 @@ bool EditText::Backspace() {
 }
 }  // namespace detail
 
-// ---- Label -------------------------------------------------------------------------------
+// ---- CaptionedControl, Label -------------------------------------------------------------
 
-Label::Label(Place place, std::string name) : Control(place, std::move(name), ControlKind::Label) {}
-const std::string& Label::Caption() const {
+const std::string& CaptionedControl::Caption() const {
   Touch();
   return caption_;
 }
-void Label::SetCaption(std::string caption) {
+void CaptionedControl::SetCaption(std::string caption) {
   Touch();
   caption_ = std::move(caption);
 }
+
+Label::Label(Place place, std::string name)
+    : CaptionedControl(place, std::move(name), ControlKind::Label) {}
+
 std::string Label::Describe() const { return Quoted(caption_); }
 
 // ---- TextBox -----------------------------------------------------------------------------
@@ -214,6 +217,64 @@ std::string TextBox::Describe() const {
   return d;
 }
 
+// ---- ItemList ----------------------------------------------------------------------------
+
+namespace detail {
+void ItemList::Insert(const Control& owner, std::string item, int index) {
+  const int n = Count();
+  if (index < -1 || index > n) Fail(owner, vb::kErrInvalidCall, "AddItem index out of range");
+  const int at = index < 0 ? n : index;
+  items.insert(items.begin() + at, std::move(item));
+  data.insert(data.begin() + at, 0);
+  selected.insert(selected.begin() + at, false);
+  if (listIndex >= at) ++listIndex;
+  newIndex = at;
+}
+
+bool ItemList::Erase(int index) {
+  items.erase(items.begin() + index);
+  data.erase(data.begin() + index);
+  selected.erase(selected.begin() + index);
+  if (listIndex == index) {
+    listIndex = -1;
+    return true;
+  }
+  if (listIndex > index) --listIndex;
+  return false;
+}
+
+void ItemList::Clear() { *this = {}; }
+
+std::string ItemList::Text(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  return items[static_cast<size_t>(index)];
+}
+
+void ItemList::CheckIndex(const Control& owner, int index, int errorNumber) const {
+  if (index < 0 || index >= Count())
+    Fail(owner, errorNumber,
+         "index " + std::to_string(index) + " is outside the list of " +
+             std::to_string(items.size()) + " entries");
+}
+
+void ItemList::CheckListIndex(const Control& owner, int index) const {
+  if (index < -1 || index >= Count())
+    Fail(owner, kErrInvalidPropertyValue,
+         "ListIndex " + std::to_string(index) + " is outside the list of " +
+             std::to_string(items.size()) + " entries");
+}
+
+int32_t ItemList::Data(const Control& owner, int index) const {
+  CheckIndex(owner, index, kErrInvalidPropertyIndex);
+  return data[static_cast<size_t>(index)];
+}
+
+void ItemList::SetData(const Control& owner, int index, int32_t value) {
+  CheckIndex(owner, index, kErrInvalidPropertyIndex);
+  data[static_cast<size_t>(index)] = value;
+}
+}  // namespace detail
+
 // ---- ComboBox ----------------------------------------------------------------------------
 
 ComboBox::ComboBox(Place place, std::string name)
@@ -221,18 +282,8 @@ ComboBox::ComboBox(Place place, std::string name)
 
 void ComboBox::ResetState() {
   style_ = vbComboDropdown;
-  items_.clear();
-  data_.clear();
-  listIndex_ = -1;
-  newIndex_ = -1;
+  list_.Clear();
   edit_ = {};
-}
-
-void ComboBox::CheckIndex(int index) const {
-  if (index < 0 || index >= static_cast<int>(items_.size()))
-    Fail(*this, kErrInvalidPropertyIndex,
-         "index " + std::to_string(index) + " is outside the list of " +
-             std::to_string(items_.size()) + " entries");
 }
 
 int ComboBox::Style() const {
@@ -248,67 +299,46 @@ void ComboBox::SetStyle(int style) {
 
 void ComboBox::AddItem(std::string item, int index) {
   Touch();
-  const int n = static_cast<int>(items_.size());
-  if (index < -1 || index > n) Fail(*this, vb::kErrInvalidCall, "AddItem index out of range");
-  const int at = index < 0 ? n : index;
-  items_.insert(items_.begin() + at, std::move(item));
-  data_.insert(data_.begin() + at, 0);
-  if (listIndex_ >= at) ++listIndex_;
-  newIndex_ = at;
+  list_.Insert(*this, std::move(item), index);
 }
 
 void ComboBox::RemoveItem(int index) {
   Touch();
-  if (index < 0 || index >= static_cast<int>(items_.size()))
+  if (index < 0 || index >= list_.Count())
     Fail(*this, vb::kErrInvalidCall, "RemoveItem index out of range");
-  items_.erase(items_.begin() + index);
-  data_.erase(data_.begin() + index);
-  if (listIndex_ == index) {
-    listIndex_ = -1;
-    if (IsListOnly()) edit_.Assign({});
-  } else if (listIndex_ > index) {
-    --listIndex_;
-  }
+  if (list_.Erase(index) && IsListOnly()) edit_.Assign({});
 }
 
 void ComboBox::Clear() {
   Touch();
-  items_.clear();
-  data_.clear();
-  listIndex_ = -1;
-  newIndex_ = -1;
+  list_.Clear();
   edit_.Assign({});
 }
 
 std::string ComboBox::List(int index) const {
   Touch();
-  // VB answers "" for an index past the end of a combo's List instead of raising.
-  if (index < 0 || index >= static_cast<int>(items_.size())) return {};
-  return items_[static_cast<size_t>(index)];
+  return list_.Text(index);
 }
 void ComboBox::SetList(int index, std::string item) {
   Touch();
-  CheckIndex(index);
-  items_[static_cast<size_t>(index)] = std::move(item);
-  if (index == listIndex_) edit_.Assign(items_[static_cast<size_t>(index)]);
+  list_.CheckIndex(*this, index, kErrInvalidPropertyIndex);
+  list_.items[static_cast<size_t>(index)] = std::move(item);
+  if (index == list_.listIndex) edit_.Assign(list_.items[static_cast<size_t>(index)]);
 }
 int ComboBox::ListCount() const {
   Touch();
-  return static_cast<int>(items_.size());
+  return list_.Count();
 }
 int ComboBox::ListIndex() const {
   Touch();
-  return listIndex_;
+  return list_.listIndex;
 }
 void ComboBox::SetListIndex(int index) {
   Touch();
-  if (index < -1 || index >= static_cast<int>(items_.size()))
-    Fail(*this, kErrInvalidPropertyValue,
-         "ListIndex " + std::to_string(index) + " is outside the list of " +
-             std::to_string(items_.size()) + " entries");
-  const bool changed = index != listIndex_;
-  listIndex_ = index;
-  edit_.Assign(index >= 0 ? items_[static_cast<size_t>(index)] : std::string());
+  list_.CheckListIndex(*this, index);
+  const bool changed = index != list_.listIndex;
+  list_.listIndex = index;
+  edit_.Assign(list_.Text(index));
   if (index >= 0 || changed) Click();
 }
 const std::string& ComboBox::Text() const {
@@ -322,33 +352,31 @@ void ComboBox::SetText(std::string text) {
     if (match < 0 && !text.empty())
       Fail(*this, kErrTextReadOnly, "a list-only combo box takes one of its entries, not " +
                                         Quoted(text));
-    listIndex_ = match;
+    list_.listIndex = match;
     edit_.Assign(std::move(text));
     return;
   }
   const bool changed = text != edit_.text;
-  listIndex_ = match;
+  list_.listIndex = match;
   edit_.Assign(std::move(text));
   if (changed) Change();
 }
 int32_t ComboBox::ItemData(int index) const {
   Touch();
-  CheckIndex(index);
-  return data_[static_cast<size_t>(index)];
+  return list_.Data(*this, index);
 }
 void ComboBox::SetItemData(int index, int32_t data) {
   Touch();
-  CheckIndex(index);
-  data_[static_cast<size_t>(index)] = data;
+  list_.SetData(*this, index, data);
 }
 int ComboBox::NewIndex() const {
   Touch();
-  return newIndex_;
+  return list_.newIndex;
 }
 int ComboBox::FindItem(std::string_view text) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i] == text) return static_cast<int>(i);
-  return -1;
+  const auto& items = list_.items;
+  const auto it = std::find(items.begin(), items.end(), text);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
 void ComboBox::SelectAll() {
   Touch();
@@ -362,11 +390,11 @@ void ComboBox::TypeKey(int key) {
   if (!Parent().IsLoaded() || k == 0) return;
   if (IsListOnly()) {
     const std::string ch = KeyText(k, false);
-    if (ch.empty() || items_.empty()) return;
-    const int n = static_cast<int>(items_.size());
+    const int n = list_.Count();
+    if (ch.empty() || n == 0) return;
     for (int step = 1; step <= n; ++step) {
-      const int i = (listIndex_ + step + n) % n;
-      if (detail::StartsWithNoCase(items_[static_cast<size_t>(i)], ch)) {
+      const int i = (list_.listIndex + step + n) % n;
+      if (detail::StartsWithNoCase(list_.items[static_cast<size_t>(i)], ch)) {
         SetListIndex(i);
         return;
       }
@@ -381,7 +409,7 @@ void ComboBox::TypeKey(int key) {
     changed = !ch.empty() && edit_.Insert(ch);
   }
   if (!changed) return;
-  listIndex_ = FindItem(edit_.text);
+  list_.listIndex = FindItem(edit_.text);
   Change();
 }
 
@@ -394,16 +422,16 @@ void ComboBox::TypeText(std::string_view text) {
 
 std::string ComboBox::Describe() const {
   std::string d = Quoted(edit_.text);
-  if (listIndex_ >= 0) d += " #" + std::to_string(listIndex_);
+  if (list_.listIndex >= 0) d += " #" + std::to_string(list_.listIndex);
   if (IsListOnly()) d += " (list only)";
   return d;
 }
 
 std::vector<std::string> ComboBox::DescribeItems() const {
   std::vector<std::string> out;
-  for (size_t i = 0; i < items_.size(); ++i)
-    out.push_back(std::string(static_cast<int>(i) == listIndex_ ? "* #" : "  #") +
-                  std::to_string(i) + " " + items_[i]);
+  for (size_t i = 0; i < list_.items.size(); ++i)
+    out.push_back(std::string(static_cast<int>(i) == list_.listIndex ? "* #" : "  #") +
+                  std::to_string(i) + " " + list_.items[i]);
   return out;
 }
 
@@ -414,19 +442,8 @@ ListBox::ListBox(Place place, std::string name)
 
 void ListBox::ResetState() {
   multiSelect_ = vbMultiSelectNone;
-  items_.clear();
-  data_.clear();
-  selected_.clear();
-  listIndex_ = -1;
-  newIndex_ = -1;
+  list_.Clear();
   horizontalExtent_ = 0;
-}
-
-void ListBox::CheckIndex(int index, int errorNumber) const {
-  if (index < 0 || index >= static_cast<int>(items_.size()))
-    Fail(*this, errorNumber,
-         "index " + std::to_string(index) + " is outside the list of " +
-             std::to_string(items_.size()) + " entries");
 }
 
 int ListBox::MultiSelect() const {
@@ -442,115 +459,96 @@ void ListBox::SetMultiSelect(int mode) {
 
 void ListBox::AddItem(std::string item, int index) {
   Touch();
-  const int n = static_cast<int>(items_.size());
-  if (index < -1 || index > n) Fail(*this, vb::kErrInvalidCall, "AddItem index out of range");
-  const int at = index < 0 ? n : index;
-  items_.insert(items_.begin() + at, std::move(item));
-  data_.insert(data_.begin() + at, 0);
-  selected_.insert(selected_.begin() + at, false);
-  if (listIndex_ >= at) ++listIndex_;
-  newIndex_ = at;
+  list_.Insert(*this, std::move(item), index);
 }
 
 void ListBox::RemoveItem(int index) {
   Touch();
-  CheckIndex(index, vb::kErrInvalidCall);
-  items_.erase(items_.begin() + index);
-  data_.erase(data_.begin() + index);
-  selected_.erase(selected_.begin() + index);
-  if (listIndex_ == index) listIndex_ = -1;
-  else if (listIndex_ > index) --listIndex_;
+  list_.CheckIndex(*this, index, vb::kErrInvalidCall);
+  list_.Erase(index);
 }
 
 void ListBox::Clear() {
   Touch();
-  items_.clear();
-  data_.clear();
-  selected_.clear();
-  listIndex_ = -1;
-  newIndex_ = -1;
+  list_.Clear();
 }
 
 std::string ListBox::List(int index) const {
   Touch();
-  if (index < 0 || index >= static_cast<int>(items_.size())) return {};
-  return items_[static_cast<size_t>(index)];
+  return list_.Text(index);
 }
 void ListBox::SetList(int index, std::string item) {
   Touch();
-  CheckIndex(index, kErrInvalidPropertyIndex);
-  items_[static_cast<size_t>(index)] = std::move(item);
+  list_.CheckIndex(*this, index, kErrInvalidPropertyIndex);
+  list_.items[static_cast<size_t>(index)] = std::move(item);
 }
 int ListBox::ListCount() const {
   Touch();
-  return static_cast<int>(items_.size());
+  return list_.Count();
 }
 int ListBox::ListIndex() const {
   Touch();
-  return listIndex_;
+  return list_.listIndex;
 }
 void ListBox::SetListIndex(int index) {
   Touch();
-  if (index < -1 || index >= static_cast<int>(items_.size()))
-    Fail(*this, kErrInvalidPropertyValue,
-         "ListIndex " + std::to_string(index) + " is outside the list of " +
-             std::to_string(items_.size()) + " entries");
-  const bool changed = index != listIndex_;
-  listIndex_ = index;
+  list_.CheckListIndex(*this, index);
+  const bool changed = index != list_.listIndex;
+  list_.listIndex = index;
+  auto& selected = list_.selected;
   if (multiSelect_ != vbMultiSelectSimple) {
-    std::fill(selected_.begin(), selected_.end(), false);
-    if (index >= 0) selected_[static_cast<size_t>(index)] = true;
+    std::fill(selected.begin(), selected.end(), false);
+    if (index >= 0) selected[static_cast<size_t>(index)] = true;
   }
   if (index >= 0 || changed) Click();
 }
 bool ListBox::Selected(int index) const {
   Touch();
-  CheckIndex(index, kErrInvalidPropertyIndex);
-  return selected_[static_cast<size_t>(index)];
+  list_.CheckIndex(*this, index, kErrInvalidPropertyIndex);
+  return list_.selected[static_cast<size_t>(index)];
 }
 void ListBox::SetSelected(int index, bool selected) {
   Touch();
-  CheckIndex(index, kErrInvalidPropertyIndex);
-  if (selected_[static_cast<size_t>(index)] == selected) return;
+  list_.CheckIndex(*this, index, kErrInvalidPropertyIndex);
+  auto& rows = list_.selected;
+  if (rows[static_cast<size_t>(index)] == selected) return;
   if (multiSelect_ == vbMultiSelectNone) {
-    std::fill(selected_.begin(), selected_.end(), false);
-    listIndex_ = selected ? index : -1;
+    std::fill(rows.begin(), rows.end(), false);
+    list_.listIndex = selected ? index : -1;
   } else {
-    listIndex_ = index;
+    list_.listIndex = index;
   }
-  selected_[static_cast<size_t>(index)] = selected;
+  rows[static_cast<size_t>(index)] = selected;
   Click();
 }
 int ListBox::SelCount() const {
   Touch();
-  return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
+  return static_cast<int>(std::count(list_.selected.begin(), list_.selected.end(), true));
 }
 std::string ListBox::Text() const {
   Touch();
-  return listIndex_ >= 0 ? items_[static_cast<size_t>(listIndex_)] : std::string();
+  return list_.Text(list_.listIndex);
 }
 int32_t ListBox::ItemData(int index) const {
   Touch();
-  CheckIndex(index, kErrInvalidPropertyIndex);
-  return data_[static_cast<size_t>(index)];
+  return list_.Data(*this, index);
 }
 void ListBox::SetItemData(int index, int32_t data) {
   Touch();
-  CheckIndex(index, kErrInvalidPropertyIndex);
-  data_[static_cast<size_t>(index)] = data;
+  list_.SetData(*this, index, data);
 }
 int ListBox::NewIndex() const {
   Touch();
-  return newIndex_;
+  return list_.newIndex;
 }
 
 int ListBox::Find(std::string_view text, int startAfter, bool exact) const {
-  const int n = static_cast<int>(items_.size());
+  const int n = list_.Count();
   if (n == 0) return -1;
   const int first = (startAfter < -1 || startAfter >= n) ? 0 : startAfter + 1;
   for (int step = 0; step < n; ++step) {
     const int i = (first + step) % n;
-    const auto& item = items_[static_cast<size_t>(i)];
+    const auto& item = list_.items[static_cast<size_t>(i)];
     if (exact ? detail::EqualsNoCase(item, text) : detail::StartsWithNoCase(item, text)) return i;
   }
   return -1;
@@ -570,48 +568,41 @@ void ListBox::SetHorizontalExtent(int pixels) {
 
 void ListBox::SelectRows(const std::vector<int>& rows) {
   Touch();
-  for (int r : rows) CheckIndex(r, kErrInvalidPropertyValue);
+  for (int r : rows) list_.CheckIndex(*this, r, kErrInvalidPropertyValue);
   if (multiSelect_ == vbMultiSelectNone && rows.size() > 1)
     Fail(*this, vb::kErrInvalidCall, "a single-selection list takes one row");
-  std::fill(selected_.begin(), selected_.end(), false);
-  for (int r : rows) selected_[static_cast<size_t>(r)] = true;
-  listIndex_ = rows.empty() ? -1 : rows.back();
+  std::fill(list_.selected.begin(), list_.selected.end(), false);
+  for (int r : rows) list_.selected[static_cast<size_t>(r)] = true;
+  list_.listIndex = rows.empty() ? -1 : rows.back();
   Click();
 }
 
 std::string ListBox::Describe() const {
-  std::string d = listIndex_ >= 0 ? "#" + std::to_string(listIndex_) + " " +
-                                        Quoted(items_[static_cast<size_t>(listIndex_)])
-                                  : std::string("(none)");
+  const int at = list_.listIndex;
+  std::string d = at >= 0 ? "#" + std::to_string(at) + " " + Quoted(list_.Text(at))
+                          : std::string("(none)");
   if (multiSelect_ != vbMultiSelectNone)
     d += " (multi-select, " +
-         std::to_string(std::count(selected_.begin(), selected_.end(), true)) + " selected)";
+         std::to_string(std::count(list_.selected.begin(), list_.selected.end(), true)) +
+         " selected)";
   return d;
 }
 
 std::vector<std::string> ListBox::DescribeItems() const {
   std::vector<std::string> out;
-  for (size_t i = 0; i < items_.size(); ++i)
-    out.push_back(std::string(selected_[i] ? "* #" : "  #") + std::to_string(i) + " " +
-                  items_[i]);
+  for (size_t i = 0; i < list_.items.size(); ++i)
+    out.push_back(std::string(list_.selected[i] ? "* #" : "  #") + std::to_string(i) + " " +
+                  list_.items[i]);
   return out;
 }
 
 // ---- OptionButton, CheckBox --------------------------------------------------------------
 
 OptionButton::OptionButton(Place place, std::string name)
-    : Control(place, std::move(name), ControlKind::OptionButton) {}
+    : CaptionedControl(place, std::move(name), ControlKind::OptionButton) {}
 void OptionButton::ResetState() {
   caption_.clear();
   value_ = false;
-}
-const std::string& OptionButton::Caption() const {
-  Touch();
-  return caption_;
-}
-void OptionButton::SetCaption(std::string caption) {
-  Touch();
-  caption_ = std::move(caption);
 }
 bool OptionButton::Value() const {
   Touch();
@@ -634,18 +625,10 @@ std::string OptionButton::Describe() const {
 }
 
 CheckBox::CheckBox(Place place, std::string name)
-    : Control(place, std::move(name), ControlKind::CheckBox) {}
+    : CaptionedControl(place, std::move(name), ControlKind::CheckBox) {}
 void CheckBox::ResetState() {
   caption_.clear();
   value_ = vbUnchecked;
-}
-const std::string& CheckBox::Caption() const {
-  Touch();
-  return caption_;
-}
-void CheckBox::SetCaption(std::string caption) {
-  Touch();
-  caption_ = std::move(caption);
 }
 int CheckBox::Value() const {
   Touch();
@@ -666,15 +649,8 @@ std::string CheckBox::Describe() const {
 
 // ---- Frame, Image, CommandButton ---------------------------------------------------------
 
-Frame::Frame(Place place, std::string name) : Control(place, std::move(name), ControlKind::Frame) {}
-const std::string& Frame::Caption() const {
-  Touch();
-  return caption_;
-}
-void Frame::SetCaption(std::string caption) {
-  Touch();
-  caption_ = std::move(caption);
-}
+Frame::Frame(Place place, std::string name)
+    : CaptionedControl(place, std::move(name), ControlKind::Frame) {}
 std::string Frame::Describe() const { return Quoted(caption_); }
 
 Image::Image(Place place, std::string name) : Control(place, std::move(name), ControlKind::Image) {}
@@ -689,20 +665,12 @@ void Image::SetPicture(std::string resource) {
 std::string Image::Describe() const { return "picture " + Quoted(picture_); }
 
 CommandButton::CommandButton(Place place, std::string name)
-    : Control(place, std::move(name), ControlKind::CommandButton) {}
+    : CaptionedControl(place, std::move(name), ControlKind::CommandButton) {}
 void CommandButton::ResetState() {
   caption_.clear();
   picture_.clear();
   default_ = false;
   cancel_ = false;
-}
-const std::string& CommandButton::Caption() const {
-  Touch();
-  return caption_;
-}
-void CommandButton::SetCaption(std::string caption) {
-  Touch();
-  caption_ = std::move(caption);
 }
 const std::string& CommandButton::Picture() const {
   Touch();

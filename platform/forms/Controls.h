@@ -42,20 +42,50 @@ struct EditText {
   bool Insert(const std::string& ch);
   bool Backspace();
 };
+
+// The entries of a combo or list box with their ItemData, ListIndex and NewIndex. Checks
+// raise in the owner's name.
+struct ItemList {
+  std::vector<std::string> items;
+  std::vector<int32_t> data;
+  std::vector<bool> selected;  // kept by list boxes; combo boxes leave it all false
+  int listIndex = -1;
+  int newIndex = -1;
+
+  int Count() const { return static_cast<int>(items.size()); }
+  // AddItem: at `index` (-1: the end), moving ListIndex with its entry.
+  void Insert(const Control& owner, std::string item, int index);
+  // Erases a checked index; true when it was the ListIndex entry (ListIndex is then -1).
+  bool Erase(int index);
+  void Clear();
+  // VB answers "" for an index past the end of List instead of raising.
+  std::string Text(int index) const;
+  void CheckIndex(const Control& owner, int index, int errorNumber) const;
+  // -1 (none) or an entry, else 380.
+  void CheckListIndex(const Control& owner, int index) const;
+  int32_t Data(const Control& owner, int index) const;
+  void SetData(const Control& owner, int index, int32_t value);
+};
 }  // namespace detail
 
-class Label : public Control {
+// A control whose Caption is plain text: labels, buttons, frames, menu items.
+class CaptionedControl : public Control {
  public:
-  Label(Place place, std::string name);
   const std::string& Caption() const;
   void SetCaption(std::string caption);
+
+ protected:
+  using Control::Control;
+  std::string caption_;
+};
+
+class Label : public CaptionedControl {
+ public:
+  Label(Place place, std::string name);
   std::string Describe() const override;
 
  protected:
   void ResetState() override { caption_.clear(); }
-
- private:
-  std::string caption_;
 };
 
 class TextBox : public Control {
@@ -141,12 +171,8 @@ class ComboBox : public Control {
   void ResetState() override;
 
  private:
-  void CheckIndex(int index) const;
   int style_ = vbComboDropdown;
-  std::vector<std::string> items_;
-  std::vector<int32_t> data_;
-  int listIndex_ = -1;
-  int newIndex_ = -1;
+  detail::ItemList list_;
   detail::EditText edit_;
 };
 
@@ -189,22 +215,15 @@ class ListBox : public Control {
   void ResetState() override;
 
  private:
-  void CheckIndex(int index, int errorNumber) const;
   int Find(std::string_view text, int startAfter, bool exact) const;
   int multiSelect_ = vbMultiSelectNone;
-  std::vector<std::string> items_;
-  std::vector<int32_t> data_;
-  std::vector<bool> selected_;
-  int listIndex_ = -1;
-  int newIndex_ = -1;
+  detail::ItemList list_;
   int horizontalExtent_ = 0;
 };
 
-class OptionButton : public Control {
+class OptionButton : public CaptionedControl {
  public:
   OptionButton(Place place, std::string name);
-  const std::string& Caption() const;
-  void SetCaption(std::string caption);
   bool Value() const;
   // true clears the other options of the same container and fires Click; false only clears.
   void SetValue(bool value);
@@ -215,15 +234,12 @@ class OptionButton : public Control {
   void ResetState() override;
 
  private:
-  std::string caption_;
   bool value_ = false;
 };
 
-class CheckBox : public Control {
+class CheckBox : public CaptionedControl {
  public:
   CheckBox(Place place, std::string name);
-  const std::string& Caption() const;
-  void SetCaption(std::string caption);
   int Value() const;
   void SetValue(int value);  // 0, 1 or 2; fires Click when it changes
   bool CanTakeFocus() const override { return true; }
@@ -233,23 +249,17 @@ class CheckBox : public Control {
   void ResetState() override;
 
  private:
-  std::string caption_;
   int value_ = vbUnchecked;
 };
 
 // A container: its options form one group, and disabling it disables what it holds.
-class Frame : public Control {
+class Frame : public CaptionedControl {
  public:
   Frame(Place place, std::string name);
-  const std::string& Caption() const;
-  void SetCaption(std::string caption);
   std::string Describe() const override;
 
  protected:
   void ResetState() override { caption_.clear(); }
-
- private:
-  std::string caption_;
 };
 
 // A fixed picture, named by its resource.
@@ -267,11 +277,9 @@ class Image : public Control {
   std::string picture_;
 };
 
-class CommandButton : public Control {
+class CommandButton : public CaptionedControl {
  public:
   CommandButton(Place place, std::string name);
-  const std::string& Caption() const;
-  void SetCaption(std::string caption);
   const std::string& Picture() const;
   void SetPicture(std::string resource);
   bool Default() const;
@@ -287,7 +295,6 @@ class CommandButton : public Control {
   void ResetState() override;
 
  private:
-  std::string caption_;
   std::string picture_;
   bool default_ = false;
   bool cancel_ = false;

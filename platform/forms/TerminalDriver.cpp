@@ -1,10 +1,17 @@
 #include "platform/forms/TerminalDriver.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 #include <istream>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "platform/forms/Actions.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/TextUtil.h"
@@ -32,6 +39,32 @@ int ReadAnswer(const std::string& typed, int style) {
   return 0;
 }
 
+// The password box `set NAME` (no value) names, when the action could type into it.
+TextBox* PasswordBoxFor(const Form& form, const Action& action) {
+  if (action.verb != "set" || action.target.empty() || !action.argument.empty()) return nullptr;
+  Control* c = form.FindControl(action.target);
+  if (!c || c->Kind() != ControlKind::TextBox) return nullptr;
+  auto* box = static_cast<TextBox*>(c);
+  if (!box->IsPassword() || box->Locked() || !box->IsEnabledChain() || !box->IsVisibleChain())
+    return nullptr;  // the action itself refuses or clears, as for any box
+  return box;
+}
+
+// Puts the terminal back however the secret's reading ends.
+class TerminalModeGuard {
+ public:
+  TerminalModeGuard(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  ~TerminalModeGuard() { ::tcsetattr(fd_, TCSANOW, &saved_); }
+  TerminalModeGuard(const TerminalModeGuard&) = delete;
+  TerminalModeGuard& operator=(const TerminalModeGuard&) = delete;
+
+ private:
+  int fd_;
+  termios saved_;
+};
+
+constexpr int kCtrlC = 3, kCtrlD = 4, kBackspace = 8, kCtrlU = 21, kDelete = 127;
+
 // Strips a leading verb the person may have typed ("file PATH" or just "PATH").
 std::string WithoutVerb(const std::string& typed, const char* verb) {
   const std::string t = detail::Trim(typed);
@@ -55,6 +88,9 @@ std::string RenderForm(const Form& form) {
   return out;
 }
 
+TerminalDriver::TerminalDriver(std::istream& in, std::ostream& out)
+    : TerminalDriver(in, out, &in == &std::cin ? STDIN_FILENO : -1) {}
+
 bool TerminalDriver::ReadLine(const std::string& prompt, std::string& line) {
   out_ << prompt << std::flush;
   if (!std::getline(in_, line)) return false;
@@ -67,6 +103,61 @@ void TerminalDriver::InputEnded(const std::string& waiting) {
   throw vb::Error(vb::kErrInvalidCall, "the input ended while " + waiting);
 }
 
+std::optional<std::string> TerminalDriver::ReadSecret(const std::string& prompt,
+                                                      const std::string& mask) {
+  termios saved{};
+  if (inputFd_ < 0 || !::isatty(inputFd_) || ::tcgetattr(inputFd_, &saved) != 0) {
+    std::string line;
+    if (!ReadLine(prompt, line)) InputEnded("a password waits to be typed");
+    return line;
+  }
+  // Key by key, so each can be answered with the mask; Ctrl-C gives up instead of killing
+  // the program with the echo still off.
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(inputFd_, TCSANOW, &raw) != 0)
+    throw vb::Error(vb::kErrAutomation, "the terminal's echo cannot be turned off for the password");
+  TerminalModeGuard guard(inputFd_, saved);
+  out_ << prompt << std::flush;  // only now: what is typed after the prompt is unseen
+  std::string secret;
+  std::vector<size_t> starts;  // where each typed character begins in `secret`
+  auto eraseLast = [&] {
+    secret.resize(starts.back());
+    starts.pop_back();
+    if (!mask.empty()) out_ << "\b \b";
+  };
+  while (true) {
+    const int c = in_.get();
+    if (c == std::char_traits<char>::eof() || (c == kCtrlD && secret.empty())) {
+      in_.clear();
+      InputEnded("a password waits to be typed");
+    }
+    if (c == '\r' || c == '\n') break;
+    if (c == kCtrlC) {
+      out_ << "^C\n";
+      return std::nullopt;
+    }
+    if (c == kBackspace || c == kDelete) {
+      if (!starts.empty()) eraseLast();
+    } else if (c == kCtrlU) {
+      while (!starts.empty()) eraseLast();
+    } else if (c < 0x20) {
+      continue;  // other control keys type nothing
+    } else {
+      if ((c & 0xC0) != 0x80) {  // a new character, not the tail of a UTF-8 one
+        starts.push_back(secret.size());
+        out_ << mask;
+      }
+      secret.push_back(static_cast<char>(c));
+    }
+    out_ << std::flush;
+  }
+  out_ << "\n" << std::flush;
+  return secret;
+}
+
 void TerminalDriver::RunModal(Form& form) { Loop(form, true); }
 void TerminalDriver::Work(Form& form) { Loop(form, false); }
 
@@ -77,9 +168,10 @@ void TerminalDriver::Loop(Form& form, bool modal) {
     if (!ReadLine(form.Name() + "> ", line)) InputEnded(form.Name() + " is showing");
     line = detail::Trim(line);
     if (line.empty()) continue;
-    const Action action = ParseAction(line);
+    Action action = ParseAction(line);
     if (action.verb == "help" || action.verb == "?") {
-      out_ << ActionHelp();
+      out_ << ActionHelp()
+           << "A password box: set CTRL (no text) asks for the text on its own line, unseen\n";
       continue;
     }
     if (action.verb == "show") {
@@ -101,6 +193,14 @@ void TerminalDriver::Loop(Form& form, bool modal) {
       if (detail::EqualsNoCase(action.target, form.Name())) out_ << form.Name() << " is showing\n";
       else out_ << "not " << action.target << ": " << form.Name() << " is showing\n";
       continue;
+    }
+    if (const TextBox* box = PasswordBoxFor(form, action)) {
+      auto secret = ReadSecret(box->Name() + " (hidden): ", box->PasswordChar());
+      if (!secret) {
+        out_ << box->Name() << " is as it was\n";
+        continue;
+      }
+      action.argument = std::move(*secret);  // the line typed stays without it
     }
     try {
       ApplyAction(form, action);

@@ -2,7 +2,8 @@
 // Works dialogs at a text terminal: draws the form as text (caption, then every control in
 // tab order with its kind and value, the focused one marked "> ", password boxes masked) and
 // reads the same actions a script holds, one line at a time. A refused action is explained
-// and the form stays as it was.
+// and the form stays as it was. `set BOX` without a value on a password box asks for the
+// text on a line of its own with the terminal's echo off, so the secret never shows.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,7 +17,12 @@ std::string RenderForm(const Form& form);
 
 class TerminalDriver : public Driver {
  public:
-  TerminalDriver(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  // The terminal behind std::cin is standard input's.
+  TerminalDriver(std::istream& in, std::ostream& out);
+  // inputFd: the terminal `in` reads from, whose echo a password entry turns off; -1 or a
+  // descriptor that is no terminal reads the secret as a plain line.
+  TerminalDriver(std::istream& in, std::ostream& out, int inputFd)
+      : in_(in), out_(out), inputFd_(inputFd) {}
 
   void RunModal(Form& form) override;
   int MessageBox(const MessageBoxRequest& request) override;
@@ -31,9 +37,13 @@ class TerminalDriver : public Driver {
   // False at the end of the input.
   bool ReadLine(const std::string& prompt, std::string& line);
   [[noreturn]] void InputEnded(const std::string& waiting);
+  // The text for a password box, typed unseen (the mask echoed per character at a terminal);
+  // nothing when the person gave up with Ctrl-C.
+  std::optional<std::string> ReadSecret(const std::string& prompt, const std::string& mask);
 
   std::istream& in_;
   std::ostream& out_;
+  int inputFd_ = -1;
 };
 
 }  // namespace kv::forms

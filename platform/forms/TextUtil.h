@@ -9,7 +9,8 @@ namespace kv::forms::detail {
 
 std::vector<std::string> SplitChars(std::string_view text);
 std::string EncodeChar(int codePoint);
-// Code point of the only character of text, or -1 when text is not exactly one character.
+// Code point of the only character of text, or -1 when text is not exactly one character
+// (a byte that is not UTF-8 is no character).
 int SingleChar(std::string_view text);
 int CharCount(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);

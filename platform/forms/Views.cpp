@@ -439,18 +439,11 @@ std::vector<std::string> TabStrip::DescribeItems() const {
 
 // ---- Menu --------------------------------------------------------------------------------
 
-Menu::Menu(Place place, std::string name) : Control(place, std::move(name), ControlKind::Menu) {}
+Menu::Menu(Place place, std::string name)
+    : CaptionedControl(place, std::move(name), ControlKind::Menu) {}
 void Menu::ResetState() {
   caption_.clear();
   checked_ = false;
-}
-const std::string& Menu::Caption() const {
-  Touch();
-  return caption_;
-}
-void Menu::SetCaption(std::string caption) {
-  Touch();
-  caption_ = std::move(caption);
 }
 bool Menu::Checked() const {
   Touch();

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms/Control.h"
+#include "platform/forms/Controls.h"
 
 namespace kv::forms {
 
@@ -216,11 +216,9 @@ class TabStrip : public Control {
 
 // A menu item; a caption of "-" makes a separator. Items placed under another item form its
 // submenu.
-class Menu : public Control {
+class Menu : public CaptionedControl {
  public:
   Menu(Place place, std::string name);
-  const std::string& Caption() const;
-  void SetCaption(std::string caption);
   bool Checked() const;
   void SetChecked(bool checked);
   bool IsSeparator() const { return caption_ == "-"; }
@@ -230,7 +228,6 @@ class Menu : public Control {
   void ResetState() override;
 
  private:
-  std::string caption_;
   bool checked_ = false;
 };
 

@@ -3,37 +3,15 @@
 #include <algorithm>
 
 #include "platform/vb/Error.h"
+#include "platform/vb/Utf8.h"
 
 namespace kv::vb {
 namespace {
-
-// A stray byte that is not UTF-8 stays one character of its own, kept apart from every real
-// code point, so slicing never alters bytes it did not cut.
-constexpr char32_t kStrayBase = 0x110000;
 
 struct Decoded {
   std::vector<char32_t> cps;
   std::vector<size_t> offsets;  // byte offset of each character, plus the total size at the end
 };
-
-size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  auto cont = [&](size_t k) {
-    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-  };
-  auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-  if (b0 < 0x80) { cp = b0; return 1; }
-  if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) { cp = ((b0 & 0x1F) << 6) | at(1); return 2; }
-  if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
-    cp = ((b0 & 0x0F) << 12) | (at(1) << 6) | at(2);
-    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) return 3;
-  } else if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
-    cp = ((b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) return 4;
-  }
-  cp = kStrayBase + b0;
-  return 1;
-}
 
 Decoded Decode(std::string_view s) {
   Decoded d;
@@ -43,7 +21,7 @@ Decoded Decode(std::string_view s) {
   while (i < s.size()) {
     char32_t cp;
     d.offsets.push_back(i);
-    i += DecodeOne(s, i, cp);
+    i += DecodeUtf8(s, i, cp);
     d.cps.push_back(cp);
   }
   d.offsets.push_back(s.size());
@@ -86,26 +64,6 @@ void RequireStart(int32_t start) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp >= kStrayBase && cp < kStrayBase + 0x100) {
-    out += static_cast<char>(cp - kStrayBase);
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::vector<char32_t> ToCodePoints(std::string_view s) { return Decode(s).cps; }
 
 std::string FromCodePoints(const std::vector<char32_t>& cps) {
@@ -119,7 +77,7 @@ int32_t Len(std::string_view s) {
   int32_t n = 0;
   for (size_t i = 0; i < s.size(); ++n) {
     char32_t cp;
-    i += DecodeOne(s, i, cp);
+    i += DecodeUtf8(s, i, cp);
   }
   return n;
 }
@@ -274,7 +232,7 @@ std::string String(int32_t count, std::string_view ch) {
   RequireNonNegative(count, "the count");
   if (ch.empty()) Raise(kErrInvalidCall, "String needs a character to repeat");
   char32_t cp;
-  const size_t n = DecodeOne(ch, 0, cp);
+  const size_t n = DecodeUtf8(ch, 0, cp);
   std::string out;
   out.reserve(n * static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) out += ch.substr(0, n);
@@ -294,8 +252,8 @@ std::string StrReverse(std::string_view s) {
 int32_t AscW(std::string_view s) {
   if (s.empty()) Raise(kErrInvalidCall, "Asc of an empty text");
   char32_t cp;
-  DecodeOne(s, 0, cp);
-  if (cp >= kStrayBase) return static_cast<int32_t>(cp - kStrayBase);
+  DecodeUtf8(s, 0, cp);
+  if (cp >= kStrayByteBase) return static_cast<int32_t>(cp - kStrayByteBase);
   return static_cast<int32_t>(cp);
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/Utf8.h"
+
 namespace kv::vb {
 
 inline constexpr std::string_view vbCrLf = "\r\n";
@@ -75,9 +77,8 @@ std::string ChrW(int32_t code);
 // A malformed pattern (an unclosed "[") raises 93 (Invalid pattern string).
 bool Like(std::string_view text, std::string_view pattern);
 
-// UTF-8 helpers shared by the other text code.
+// Characters of a text and back; a stray byte survives the round trip (see Utf8.h).
 std::vector<char32_t> ToCodePoints(std::string_view s);
 std::string FromCodePoints(const std::vector<char32_t>& cps);
-void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace kv::vb

@@ -10,6 +10,8 @@
 
 #include "common/LibModule.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Driver.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Script.h"
 #include "platform/forms/ScriptDriver.h"
@@ -113,6 +115,37 @@ TEST_F(AttachCadTest, ReadsTheDrawingScale) {
   AttachCad(lib);
   lib.ReadDimScale();
   EXPECT_DOUBLE_EQ(lib.DimScale, 2.5);
+}
+
+// The message-box title follows whichever library attached last, since the libraries share
+// one dialog environment; a box naming its own title keeps it.
+TEST_F(AttachCadTest, UntitledMessageBoxesCarryTheAttachingLibrarysName) {
+  const std::string before = kv::forms::DefaultTitle();
+  LibModule lib04("KvCADLib04"), lib02("KvCADLib02"), unnamed;
+  kv::forms::Script script("answer ok\nanswer ok\nanswer ok\nanswer ok\nanswer ok\nanswer ok\n");
+  kv::forms::ScriptDriver driver(script);
+  kv::forms::MemoryTranscript transcript;
+  kv::forms::DriverScope scope(driver, &transcript);
+
+  // Without a running application the binding fails, yet its error is the library's own.
+  EXPECT_EQ(ErrorOf([&] { AttachCad(lib04); }), 429);
+  kv::forms::MsgBox("a");
+  app->NewDocument();
+  kv::com::ActiveObjectRegistration running(kv::com::Registry::Current(), "AutoCAD.Application", app);
+  AttachCad(lib02);
+  kv::forms::MsgBox("b");
+  kv::forms::MsgBox("c", kv::forms::vbOKOnly, "反馈信息");
+  AttachCad(lib04);  // bound already, still renames
+  kv::forms::MsgBox("d");
+  AttachCad(unnamed);
+  kv::forms::MsgBox("e");
+  kv::forms::SetDefaultTitle(before);
+  EXPECT_EQ(transcript.Text(),
+            "msgbox: [KvCADLib04] a {ok} -> ok\n"
+            "msgbox: [KvCADLib02] b {ok} -> ok\n"
+            "msgbox: [反馈信息] c {ok} -> ok\n"
+            "msgbox: [KvCADLib04] d {ok} -> ok\n"
+            "msgbox: [KvCADLib04] e {ok} -> ok\n");
 }
 
 TEST(LibModuleData, OpensThroughTheServicesAndClosesEveryPath) {

@@ -1,4 +1,4 @@
-// kvcad shell under a pseudo-terminal: one command with its prompts, list, saveas and quit.
+// kvcad shell under a pseudo-terminal: one command with its prompts, list, saveas, undo and quit.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -96,6 +96,38 @@ TEST(Shell, RunsACommandAnswersItsPromptsAndSaves) {
   ASSERT_TRUE(shell.WaitFor("命令: ")) << shell.Seen();
   shell.Type("quit");
   EXPECT_EQ(shell.Wait(), 0) << shell.Seen();
+  EXPECT_EQ(Fact(EzdxfFacts(out), "modelspace.LINE"), 1);
+}
+
+// Undo takes back the last command only, and after a save the undone drawing differs from its
+// file, so quit asks before dropping it; the file keeps what was saved.
+TEST(Shell, UndoReversesTheLastCommandAndQuitStillAsks) {
+  TempDir t;
+  const fs::path out = t.path / "undo.dxf";
+  Pty shell({"shell", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB});
+  ASSERT_TRUE(shell.WaitFor("命令: ")) << shell.Seen();
+  shell.Type("undo");
+  ASSERT_TRUE(shell.WaitFor("nothing to undo")) << shell.Seen();
+  shell.Type("Probe.Line");
+  ASSERT_TRUE(shell.WaitFor("指定起点:")) << shell.Seen();
+  shell.Type("10,20");
+  ASSERT_TRUE(shell.WaitFor("指定终点:")) << shell.Seen();
+  shell.Type("@5,0");
+  ASSERT_TRUE(shell.WaitFor("命令: ")) << shell.Seen();
+  shell.Type("saveas " + out.string());
+  ASSERT_TRUE(shell.WaitFor("命令: ")) << shell.Seen();
+  shell.Type("undo");
+  ASSERT_TRUE(shell.WaitFor("undone")) << shell.Seen();
+  ASSERT_TRUE(shell.WaitFor("命令: ")) << shell.Seen();
+  shell.Type("list");
+  shell.Type("undo");
+  ASSERT_TRUE(shell.WaitFor("nothing to undo")) << "one step only\n" << shell.Seen();
+  shell.Type("quit");
+  ASSERT_TRUE(shell.WaitFor("quit anyway?")) << shell.Seen();
+  shell.Type("y");
+  EXPECT_EQ(shell.Wait(), 0) << shell.Seen();
+  const std::string afterUndo = shell.Seen().substr(shell.Seen().find("undone"));
+  EXPECT_EQ(afterUndo.find("AcDbLine"), std::string::npos) << "list after undo\n" << shell.Seen();
   EXPECT_EQ(Fact(EzdxfFacts(out), "modelspace.LINE"), 1);
 }
 

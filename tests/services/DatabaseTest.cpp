@@ -186,6 +186,31 @@ TEST_F(SetCn, ServerOpensKvXinXiKuOnTheTestServer) {
   EXPECT_EQ(cn->Engine(), kv::db::Engine::PostgreSQL);
 }
 
+// The time-outs KvPDM adds to its string must not stop the data layer from opening it, and
+// ZnCAD's server deployment reads its own key.
+TEST_F(SetCn, PdmAndZnCADOpenTheTestServer) {
+  const char* host = std::getenv("KV_PG_HOST");
+  const char* user = std::getenv("KV_PG_USER");
+  if (!host || !user) GTEST_SKIP() << "KV_PG_HOST / KV_PG_USER not set";
+  const char* port = std::getenv("KV_PG_PORT");
+  const char* pwd = std::getenv("KV_PG_PASSWORD");
+  const std::string server = std::string(host) + (port ? std::string(":") + port : "");
+  Put(kKvPDMKey, "SQLServer服务器IP地址", server);
+  Put(kZnCADKey, "用户类型", "网络用户");
+  Put(kZnCADKey, "SQLServer服务器IP地址", server);
+  std::shared_ptr<kv::db::Connection> pdm, zn;
+  try {
+    pdm = Native(kv::services::KvPDM().SetCn(user, pwd ? pwd : ""));
+    zn = Native(kv::services::ZnCAD().SetCn(user, pwd ? pwd : ""));
+  } catch (const kv::vb::Error& e) {
+    if (std::string(e.Description()).find("Kv信息库") != std::string::npos)
+      GTEST_SKIP() << "the test server has no catalogue Kv信息库 for this login: " << e.Description();
+    FAIL() << e.Description();
+  }
+  EXPECT_TRUE(pdm->IsOpen());
+  EXPECT_TRUE(zn->IsOpen());
+}
+
 TEST_F(SetCn, LoginComesFromTheCredentialsFile) {
   PutCredential("DatabaseUser", "kvuser");
   PutCredential("DatabasePassword", kAwkwardPassword);

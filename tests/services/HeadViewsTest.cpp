@@ -146,10 +146,29 @@ TEST_F(HeadViews, SideViewTowardMinusXIsTheMirrorImage) {
   }
 }
 
-TEST_F(HeadViews, SideViewWithoutChamferFailsAfterTheLines) {
-  EXPECT_THROW(kv.DrawHeadZ(Pt(0, 0), 3, 0, 12, 7, 1, Blk(), "OBJ", Doc()), kv::vb::Error);
-  EXPECT_EQ(block->Count(), 4);
+struct DegenerateSide {
+  const char* what;
+  double s1, s2;
+  int16_t orient;
+};
+
+class HeadViewsDegenerate : public HeadViews,
+                            public ::testing::WithParamInterface<DegenerateSide> {};
+
+// Ends and apex on one vertical, or the two ends of an arc in one point: the centre has no
+// value, and the call fails after the four lines.
+TEST_P(HeadViewsDegenerate, SideViewFailsAfterTheLines) {
+  const auto& c = GetParam();
+  EXPECT_THROW(kv.DrawHeadZ(Pt(0, 0), c.s1, c.s2, 12, 7, c.orient, Blk(), "OBJ", Doc()),
+               kv::vb::Error)
+      << c.what;
+  EXPECT_EQ(block->Count(), 4) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadViewsDegenerate,
+                         ::testing::Values(DegenerateSide{"no chamfer", 3, 0, 1},
+                                           DegenerateSide{"Orient 0", 3, 1, 0},
+                                           DegenerateSide{"s1 = e/2", 6, 1, 1}));
 
 TEST_F(HeadViews, MissingLayerDrawsNothingAndKeepsTheActiveLayer) {
   auto doc = kv::cad::Document::Create();

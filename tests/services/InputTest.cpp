@@ -164,6 +164,86 @@ TEST_F(Input, WithBitsTheGetInputTextIsReturnedEvenForEnter) {
   EXPECT_EQ(err, 16);
 }
 
+// With keywords active every Return, Space or right click goes through the keyword rule;
+// with no bits and nothing typed the answer is the empty text. Esc still cancels.
+class KeywordEnding : public Input, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(KeywordEnding, GivesTheOutcomeOfTheKeywordRule) {
+  const auto& c = GetParam();
+  Answer(InputAnswer::Ending(c.end));
+  int32_t err = 0;
+  const Variant r = kv.GetPoint(err, std::nullopt, "指定点或 [A/B]:", "A B", 0);
+  EXPECT_EQ(err, c.expected) << c.what;
+  if (c.expected == 16) {
+    EXPECT_EQ(r.AsString(), "") << c.what;
+  } else {
+    EXPECT_TRUE(r.IsEmpty()) << c.what;
+  }
+  EXPECT_EQ(Queries().size(), 1u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, KeywordEnding,
+                         ::testing::Values(EndingCase{"Esc", InputEnd::Esc, 2},
+                                           EndingCase{"Enter", InputEnd::Enter, 16},
+                                           EndingCase{"Space", InputEnd::Space, 16},
+                                           EndingCase{"right click", InputEnd::RightClick, 16}));
+
+TEST_F(Input, GetDistancePlanarClassifiesWithTheCallersBits) {
+  // InitializeUserInput gets 64 added, the keyword rule does not: with lBits 0 an empty
+  // Enter is the empty text, not GetInput's.
+  Answer(InputAnswer::OfKeyword("A"));
+  Answer(InputAnswer::Ending(InputEnd::Enter));
+  int32_t err = 0;
+  EXPECT_EQ(kv.GetDistancePlanar(err, std::nullopt, std::nullopt, "距离或 [A/B]:", "A B", 0)
+                .AsString(), "A");
+  EXPECT_EQ(err, 16);
+  EXPECT_EQ(kv.GetDistancePlanar(err, std::nullopt, std::nullopt, "距离或 [A/B]:", "A B", 0)
+                .AsString(), "");
+  EXPECT_EQ(err, 16);
+  EXPECT_EQ(Queries()[1].bits, 64);
+}
+
+TEST_F(Input, EmptyInputAtANumberPromptEndsWithEight) {
+  Answer(InputAnswer::Ending(InputEnd::Enter));
+  int32_t err = 0;
+  EXPECT_TRUE(kv.GetNumber(err, true, "个数:", std::nullopt, std::nullopt).IsEmpty());
+  EXPECT_EQ(err, 8);
+}
+
+TEST_F(Input, GetSubEntityNothingPickedIsAHostError) {
+  Answer(InputAnswer::OfPick({500, 500, 0}));
+  int32_t err = 0;
+  const Variant r = kv.GetSubEntity(err, std::nullopt, std::nullopt, std::nullopt, "选择:");
+  EXPECT_EQ(err, 64);
+  EXPECT_EQ(r.Get<kv::vb::ObjectPtr>(), nullptr);
+  EXPECT_EQ(Errno(), 0);
+}
+
+TEST_F(Input, GetCornerKeywordAtTheCornerIsTheResult) {
+  Answer(InputAnswer::OfKeyword("B"));
+  int32_t err = 0;
+  std::optional<Variant> pt = Variant(kv::vb::Array{Variant(1.0), Variant(1.0), Variant(0.0)});
+  const Variant r = kv.GetCorner(err, pt, std::nullopt, "对角点或 [A/B]:", "A B", 0);
+  EXPECT_EQ(err, 16);
+  EXPECT_EQ(r.AsString(), "B");
+  EXPECT_EQ(Queries().size(), 1u);
+}
+
+TEST_F(Input, GetCornerAsksOnlyTheCornerAgainOnceTheBaseIsKnown) {
+  Answer(InputAnswer::OfPoint({1, 2, 0}));
+  Answer(InputAnswer::OfNumber(3));  // not a corner: asked again
+  Answer(InputAnswer::OfPoint({5, 6, 0}));
+  int32_t err = 0;
+  std::optional<Variant> pt;
+  const Variant r = kv.GetCorner(err, pt, "第一角点:", "对角点:", std::nullopt, std::nullopt);
+  EXPECT_EQ(err, 1);
+  EXPECT_DOUBLE_EQ(r.AsArray()[1].AsDouble(), 6);
+  ASSERT_EQ(Queries().size(), 3u);
+  EXPECT_EQ(Queries()[1].kind, InputKind::Corner);
+  EXPECT_EQ(Queries()[2].kind, InputKind::Corner);
+  EXPECT_DOUBLE_EQ(Queries()[2].base->y, 2);
+}
+
 TEST_F(Input, GetStringWithKeywordsReturnsTheKeywordAndAsksAgainOnEmptyEnter) {
   Answer(InputAnswer::Ending(InputEnd::Enter));
   Answer(InputAnswer::OfKeyword("Yes"));

@@ -102,7 +102,8 @@ TEST(Kv, OtherActionsGiveTheEmptyText) {
 TEST(Kv, BadInputRaises5) {
   for (const auto& [action, key, src] :
        std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"E", "", "abc"}, {"D", "", "0A1B"}, {"D", "k", "0AZZ"}}) {
+           {"E", "", "abc"}, {"D", "", "0A1B"}, {"D", "k", "0AZZ"},
+           {"E", "k", std::string("a\0b", 3)}}) {
     try {
       t::Kv(action, key, src);
       ADD_FAILURE() << action << " " << src;

@@ -377,7 +377,8 @@ TEST_F(AddFlowTest, TheItemNumberComesFromTheDrawing) {
 TEST_F(AddFlowTest, StandardPartQuantityAndCancel) {
   RunCommand("AddBJ", "set TxtBJNum abc\nclick CmdMore\nanswer ok\nset TxtBJNum 1\nclick CmdMore\n"
                       "answer yes\nset TxtBJNum 1\nclick CmdMore\nanswer yes\nclick CmdCancel\n");
-  EXPECT_NE(Shown().find("数量输入有误！"), std::string::npos);
+  EXPECT_NE(Shown().find("msgbox: [KvCADLib02] 数量输入有误！ {ok}"), std::string::npos)
+      << "a box without its own title bears the library's name\n" << Shown();
   EXPECT_TRUE(BlockNames("ZnBomBJ").empty()) << "two rows, then cancel: nothing drawn";
   EXPECT_FALSE(lib().HaveStdRows);
   EXPECT_TRUE(Input().queries.empty());

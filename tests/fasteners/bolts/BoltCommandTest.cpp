@@ -127,6 +127,11 @@ TEST_F(BoltTest, RowsThatCannotBeDrawnAreRefusedBeforeDrawing) {
        "dialog FrmGB80\nchoose CboDia 12\nclick CmdOK\nanswer ok\n"},
       {"UPDATE \"GB14_801\" SET \"k\" = 20 WHERE \"kind\" = 'GB14' AND \"d\" = 10", "GB14",
        "dialog FrmGB14\nchoose CboDia 10\nclick CmdOK\nanswer ok\n"},
+      // A dome level with its rim has no circle; one below it would be drawn bulging inwards.
+      {"UPDATE \"GB14_801\" SET \"c\" = \"k\" WHERE \"kind\" = 'GB801' AND \"d\" = 10", "GB801",
+       "dialog FrmGB801\nchoose CboDia 10\nclick CmdOK\nanswer ok\n"},
+      {"UPDATE \"GB14_801\" SET \"c\" = \"k\" + 1 WHERE \"kind\" = 'GB801' AND \"d\" = 8", "GB801",
+       "dialog FrmGB801\nchoose CboDia 8\nclick CmdOK\nanswer ok\n"},
       {"UPDATE \"GB818\" SET \"rf\" = 1 WHERE \"d\" = 4", "GB818",
        "dialog FrmGB818\nchoose CboDia 4\nclick CmdOK\nanswer ok\n"},
       {"UPDATE \"GB2673\" SET \"a\" = 5 WHERE \"d\" = 6", "GB2673",

@@ -73,5 +73,53 @@ TEST(TerminalOnPty, APersonWorksTheDialogAtATerminal) {
   close(master);
 }
 
+// The secret typed for a password box must not reach the screen: only its mask does, and the
+// terminal echoes again afterwards, also after the person gave up with Ctrl-C.
+TEST(TerminalOnPty, APasswordIsTypedUnseen) {
+  const std::string secret = "k8#Qzw";
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int code = 1;
+    try {
+      TerminalDriver driver(std::cin, std::cout);
+      DriverScope scope(driver);
+      FrmLoginTest f;
+      f.Show(Modal);
+      std::cout << "RESULT match=" << (f.TxtPwd.Text() == "k8#Qzw") << std::endl;
+      code = 0;
+    } catch (const std::exception& e) {
+      std::cout << "FAILED " << e.what() << std::endl;
+    }
+    _exit(code);
+  }
+  std::string seen;
+  EXPECT_TRUE(ReadUntil(master, seen, "FrmLoginTest> ")) << seen;
+  Type(master, "set TxtPwd");
+  EXPECT_TRUE(ReadUntil(master, seen, "TxtPwd (hidden): ")) << seen;
+  Type(master, "nope\x03");
+  EXPECT_TRUE(ReadUntil(master, seen, "TxtPwd is as it was")) << seen;
+  Type(master, "set TxtPwd");
+  const size_t asked = seen.size();
+  EXPECT_TRUE(ReadUntil(master, seen, "TxtPwd (hidden): ")) << seen;
+  // A slip corrected with backspace is not part of the secret.
+  const std::string typed = secret.substr(0, 3) + "x\x7f" + secret.substr(3);
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  Type(master, "");
+  EXPECT_TRUE(ReadUntil(master, seen, "\"******\"")) << seen;  // drawn again, masked
+  Type(master, "click CmdOK");
+  EXPECT_TRUE(ReadUntil(master, seen, "RESULT match=")) << seen;
+  EXPECT_NE(seen.find("RESULT match=1"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("click CmdOK"), std::string::npos) << "the echo is back\n" << seen;
+  EXPECT_EQ(seen.find(secret), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("nope"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("***", asked), std::string::npos) << "the mask per key\n" << seen;
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  close(master);
+}
+
 }  // namespace
 }  // namespace kv::forms::testing

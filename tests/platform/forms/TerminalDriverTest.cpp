@@ -67,6 +67,60 @@ TEST(TerminalDriver, DrivesAFormAndExplainsRefusals) {
   EXPECT_EQ(t.transcript.Lines().size(), 5u);  // shown, set, choose, click, hidden: no refusal
 }
 
+TEST(TerminalDriver, PasswordTypedOnItsOwnLineNeverShows) {
+  const struct {
+    const char* input;
+    const char* password;
+    bool ownLine;
+  } cases[] = {
+      {"set TxtPwd\nk8#Qz w\nclick CmdOK\n", "k8#Qz w", true},
+      {"set TxtPwd k8#Qz\nclick CmdOK\n", "k8#Qz", false},  // scripts keep the one-line form
+      {"set TxtPwd\n\nclick CmdOK\n", "", true},           // an empty line clears the box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    AtTerminal t(c.input);
+    FrmLoginTest f;
+    f.TxtPwd.SetText("old");
+    f.Show(Modal);
+    EXPECT_EQ(f.TxtPwd.Text(), c.password);
+    const std::string out = t.out.str();
+    EXPECT_EQ(out.find("TxtPwd (hidden): ") != std::string::npos, c.ownLine) << out;
+    if (c.ownLine && *c.password) {
+      EXPECT_EQ(out.find(c.password), std::string::npos) << out;
+    }
+    EXPECT_NE(t.transcript.Text().find("set TxtPwd (hidden)"), std::string::npos);
+    EXPECT_EQ(t.transcript.Text().find("k8#Qz"), std::string::npos) << t.transcript.Text();
+    f.Unload();
+  }
+}
+
+TEST(TerminalDriver, OnlyAnUsablePasswordBoxAsksForItsText) {
+  // A plain box is cleared as before; a locked password box is refused without asking.
+  AtTerminal t("set TxtUser\nset TxtPwd\nclick CmdOK\n");
+  FrmLoginTest f;
+  f.TxtUser.SetText("张三");
+  f.TxtPwd.SetText("old");
+  f.TxtPwd.SetLocked(true);
+  f.Show(Modal);
+  EXPECT_EQ(f.TxtUser.Text(), "");
+  EXPECT_EQ(f.TxtPwd.Text(), "old");
+  EXPECT_EQ(t.out.str().find("(hidden): "), std::string::npos) << t.out.str();
+  EXPECT_NE(t.out.str().find("refused: FrmLoginTest.TxtPwd is locked"), std::string::npos) << t.out.str();
+  f.Unload();
+}
+
+TEST(TerminalDriver, EndOfInputWhileAPasswordIsAskedIsAnError) {
+  AtTerminal t("set TxtPwd\n");
+  FrmLoginTest f;
+  try {
+    f.Show(Modal);
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_NE(e.Description().find("a password waits to be typed"), std::string::npos) << e.Description();
+  }
+}
+
 TEST(TerminalDriver, AnswersBoxesWithWordsLettersOrTheDefault) {
   AtTerminal t("maybe\ny\n\nanswer retry\ncancel\nfile /tmp/a b.txt\n\n");
   EXPECT_EQ(MsgBox("继续？", vbYesNo), vbYes);

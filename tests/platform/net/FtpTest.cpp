@@ -1,10 +1,6 @@
 // Runs the client against a pyftpdlib server on 127.0.0.1 started for each test.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -19,8 +15,8 @@
 #include "platform/net/Ftp.h"
 #include "platform/net/KvFtpOps.h"
 #include "platform/vb/Error.h"
-
-extern char** environ;
+#include "tests/tools/Files.h"
+#include "tests/tools/FtpServer.h"
 
 namespace fs = std::filesystem;
 using namespace kv::net;
@@ -32,27 +28,8 @@ const char* kPassword = "Pw-7q3Zx!secret";
 const char* kBareUser = "bare";  // a home without Volume/Deleted
 const char* kBarePassword = "Pw-bare-99";
 
-std::string Python() {
-  const char* p = std::getenv("KV_PYTHON");
-  return (p && *p) ? p : "/usr/bin/python3";
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-bool HavePyftpdlib() {
-  std::string cmd = Python() + " -c 'import pyftpdlib' >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+using kvtest::Put;
+using kvtest::Slurp;
 
 // A port nobody listens on (bound, then released).
 int ClosedPort() {
@@ -77,7 +54,7 @@ std::vector<std::string> Names(const fs::path& dir) {
 class FtpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HavePyftpdlib()) GTEST_SKIP() << "pyftpdlib is not installed";
+    if (!kvtest::PythonHas("pyftpdlib")) GTEST_SKIP() << "pyftpdlib is not installed";
     std::string tmpl = (fs::temp_directory_path() / "kv_net_test_XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
@@ -92,8 +69,7 @@ class FtpTest : public ::testing::Test {
     hadTmp_ = old != nullptr;
     setenv("TMPDIR", tmp_.c_str(), 1);
     if (Tls()) {
-      std::string check = Python() + " -c 'import OpenSSL' >/dev/null 2>&1";
-      if (std::system(check.c_str()) != 0) GTEST_SKIP() << "python3-openssl is not installed";
+      if (!kvtest::PythonHas("OpenSSL")) GTEST_SKIP() << "python3-openssl is not installed";
       cert_ = (root_ / "server.pem").string();
       std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
                          " -addext subjectAltName=IP:127.0.0.1 -keyout " + cert_ +
@@ -115,55 +91,13 @@ class FtpTest : public ::testing::Test {
   }
 
   void StartServer() {
-    int in[2], out[2];
-    ASSERT_EQ(::pipe(in), 0);
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-    std::string script = std::string(KVCAD_SOURCE_DIR) + "/tests/platform/net/ftpserver.py";
-    std::vector<std::string> args = {Python(), script};
-    if (!cert_.empty()) args.insert(args.end(), {"--tls", cert_});
-    args.insert(args.end(), {"0",
-                                     std::string(kUser) + ":" + kPassword + ":" + home_.string(),
-                                     std::string(kBareUser) + ":" + kBarePassword + ":" +
-                                         bare_.string()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    stdin_ = in[1];
-    ASSERT_EQ(rc, 0) << "cannot start " << args[0];
-
-    std::string line;
-    pollfd p{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos) {
-      if (::poll(&p, 1, 20000) <= 0) break;
-      char buf[64];
-      ssize_t n = ::read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    ASSERT_NE(line.find('\n'), std::string::npos) << "the test FTP server did not start";
-    server_ = "127.0.0.1:" + line.substr(0, line.find('\n'));
+    const std::string why = ftpd_.Start(
+        {{kUser, kPassword, home_.string()}, {kBareUser, kBarePassword, bare_.string()}}, cert_);
+    ASSERT_TRUE(why.empty()) << why;
+    server_ = ftpd_.Address();
   }
 
-  void StopServer() {
-    if (stdin_ >= 0) ::close(stdin_);
-    stdin_ = -1;
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
+  void StopServer() { ftpd_.Stop(); }
 
   virtual bool Tls() const { return false; }
   Login Me() const { return {kUser, kPassword}; }
@@ -180,9 +114,8 @@ class FtpTest : public ::testing::Test {
   }
 
   fs::path root_, home_, bare_, local_, tmp_;
+  kvtest::FtpServer ftpd_;
   std::string server_, cert_;
-  pid_t pid_ = -1;
-  int stdin_ = -1;
   std::string oldTmp_;
   bool hadTmp_ = false;
 };
