@@ -44,7 +44,9 @@ void Block::SetName(const std::string& name) {
     auto other = doc_->GetBlocks().Find(name);
     if (other && other.get() != this) RaiseHost("块 \"" + name + "\" 已存在");
   }
+  const std::string oldName = name_;
   name_ = name;
+  if (doc_) doc_->GetBlocks().Renamed(*this, oldName);
 }
 Point3 Block::Origin() const { Live(); return origin_; }
 void Block::SetOrigin(const Point3& p) { Live(); origin_ = p; }
@@ -375,14 +377,17 @@ std::shared_ptr<Block> Blocks::Item(const std::string& name) const {
   return b;
 }
 std::shared_ptr<Block> Blocks::Find(const std::string& name) const {
-  for (const auto& b : items_)
-    if (NamesEqual(b->name_, name)) return b;
-  return nullptr;
+  auto it = byName_.find(NameKey(name));
+  return it == byName_.end() ? nullptr : it->second->shared_from_this();
 }
 std::shared_ptr<Block> Blocks::FindExact(const std::string& name) const {
-  for (const auto& b : items_)
-    if (b->name_ == name) return b;
-  return nullptr;
+  auto b = Find(name);
+  return b && b->name_ == name ? b : nullptr;
+}
+void Blocks::Renamed(const Block& b, const std::string& oldName) {
+  auto it = byName_.find(NameKey(oldName));
+  if (it != byName_.end() && it->second == &b) byName_.erase(it);
+  byName_[NameKey(b.name_)] = const_cast<Block*>(&b);
 }
 std::shared_ptr<Block> Blocks::Add(const Point3& origin, const std::string& name) {
   ValidateSymbolName(name, "块");
@@ -398,6 +403,7 @@ std::shared_ptr<Block> Blocks::AddRaw(const std::string& name, const std::string
   if (doc) doc->RegisterRecord(b.get(), b->handle_, b->objectId_, handle);
   else b->handle_ = handle;
   items_.push_back(b);
+  byName_[NameKey(name)] = b.get();
   return b;
 }
 
@@ -419,6 +425,7 @@ void Blocks::Remove(const std::string& name) {
     if (b->IsLayout()) RaiseHost("不能删除 \"" + b->name_ + "\"");
     if (IsReferenced(*b)) RaiseHost("块 \"" + b->name_ + "\" 正在被引用，不能删除");
     auto gone = b;
+    byName_.erase(NameKey(gone->name_));
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
     gone->erased_ = true;
     for (auto& e : gone->entities_) e->MarkErased(true);

@@ -6,6 +6,7 @@
 // and leaders the current dimension style (DIMSTYLE).
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cad/BlockReference.h"
@@ -156,7 +157,12 @@ class Blocks : public kv::vb::Object {
   Document* doc = nullptr;
 
  private:
+  void Renamed(const Block& b, const std::string& oldName);
   std::vector<std::shared_ptr<Block>> items_;
+  // NameKey → definition, so a lookup by name does not walk the table (drawings hold
+  // thousands of part definitions and every insertion looks its block up).
+  std::unordered_map<std::string, Block*> byName_;
+  friend class Block;
   friend class Document;
 };
 

@@ -59,6 +59,12 @@ TEST_F(ModelTest, RenameRepointsEveryReference) {
   EXPECT_EQ(r2->Name(), "New");
   EXPECT_EQ(ErrorNumber([&] { def->SetName("Outer"); }), 440);
   EXPECT_EQ(ErrorNumber([&] { ms->SetName("X"); }), 440);
+  // Lookups follow the new name, and the old one is free again.
+  EXPECT_EQ(blocks.Find("NEW"), def);
+  EXPECT_EQ(blocks.Find("Old"), nullptr);
+  EXPECT_NE(blocks.Add({}, "old"), def);
+  def->SetName("new");  // a change of letter case only
+  EXPECT_EQ(blocks.FindExact("new"), def);
 }
 
 TEST_F(ModelTest, DeleteRefusedWhileReferencedAnywhere) {
