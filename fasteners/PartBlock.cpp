@@ -36,12 +36,10 @@ std::string PartBlockName(const std::string& word, double d, std::optional<doubl
 PartFrame::PartFrame(Lib04Module& lib, std::string blkName) : lib_(lib) {
   lib_.BlkName = std::move(blkName);
   lib_.BlkFound = false;
-  for (const auto& blk : lib_.AcadDoc->GetBlocks()) {
-    if (!blk->IsLayout() && kv::cad::NamesEqual(blk->Name(), lib_.BlkName)) {
-      lib_.BlkFound = true;
-      lib_.BlkName = blk->Name();  // insert the definition under the name it has
-      break;
-    }
+  // The block table's own index: a drawing of many parts must not be walked per insert.
+  if (auto blk = lib_.AcadDoc->GetBlocks().Find(lib_.BlkName); blk && !blk->IsLayout()) {
+    lib_.BlkFound = true;
+    lib_.BlkName = blk->Name();  // insert the definition under the name it has
   }
 }
 

@@ -8,6 +8,7 @@
 #include "drafting/bom/Formats.h"
 #include "drafting/bom/Numbering.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
 
 namespace KvCADLib02 {
@@ -80,6 +81,10 @@ std::shared_ptr<cad::BlockReference> Insert(cad::Block& space, const Point3& at,
 
 bool EndsCoincide(const Point3& a, const Point3& b) {
   return std::fabs(a.x - b.x) < 0.1 && std::fabs(a.y - b.y) < 0.1;
+}
+
+bool LeaderDotHidden(const Point3& start, const Point3& end) {
+  return std::fabs(start.x - end.x) < 0.1 || std::fabs(start.y - end.y) < 0.1;
 }
 
 void AddBalloonAttribute(const Lib02Module& lib, const std::string& word, const Point3& point,
@@ -192,17 +197,39 @@ std::string MakeStdBalloonBlocks(Lib02Module& lib, const Point3& start, const Po
   const std::string sideLetter = vb::Left(side, 1);
   const std::string separator = EndsCoincide(start, end) ? "&" : "#";
 
+  const size_t rows = lib.StdNo.empty() ? 0 : lib.StdNo.size() - 1;
+  for (const auto* list : {&lib.StdName, &lib.StdCode, &lib.StdSpec, &lib.StdNum, &lib.StdMemo}) {
+    if (list->size() < rows) throw vb::Error(9, "标准件各列的行数不一致，气泡未绘制");
+  }
+  // Every name is settled before anything is drawn: each new circle takes the number the
+  // block table would give it once the circles before it exist, and a group whose names the
+  // drawing cannot take (the chain grows with every row) is refused whole, not half drawn.
+  std::vector<std::string> names;
+  {
+    std::vector<int> used = CircleNumbersInUse(doc, lib.AsmCode);
+    for (size_t i = 0; i < rows; ++i) {
+      const int k = FirstFreeNumber(used) + 1;
+      used.push_back(k);
+      const std::string own = "ZnBomBJ" + lib.AsmCode + Format000(k);
+      names.push_back(own + separator + chain + sideLetter);
+      chain += "#" + own;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      const bool fits = cad::IsValidSymbolName(names[i]) &&
+                        (i > 0 || !bj || cad::IsValidSymbolName("ZnBomLine" + names[i]));
+      if (!fits)
+        throw vb::Error(5, "一条引线上的标准件太多，块名<" + names[i] +
+                               ">超出图形允许的长度，请分几次标注");
+    }
+  }
+
   if (bj) space->AddLine(start, end)->SetLayer(kLayer);
   Point3 c = anchor;
   std::string first;
-  const size_t rows = lib.StdNo.empty() ? 0 : lib.StdNo.size() - 1;
   for (size_t i = 0; i < rows; ++i) {
     if (i == 1) c.x += dir * 18 * lib.DimScale;
     if (i > 1) c.x += dir * 12 * lib.DimScale;
-    const int k = FirstFreeNumber(CircleNumbersInUse(doc, lib.AsmCode)) + 1;
-    const std::string own = "ZnBomBJ" + lib.AsmCode + Format000(k);
-    const std::string name = own + separator + chain + sideLetter;
-    chain += "#" + own;
+    const std::string& name = names[i];
 
     cad::BlockBuild def(doc.GetBlocks(), {0, 0, 0}, name);
     def->AddCircle({0, 0, 0}, 6)->SetLayer(kLayer);
@@ -249,7 +276,7 @@ void MakeLeaderBlock(Lib02Module& lib, const Point3& start, const Point3& end,
     def.Commit();
   }
   auto ref = Insert(*doc.ModelSpace(), start, name, 1);
-  if (EndsCoincide(start, end)) ref->SetVisible(false);
+  if (LeaderDotHidden(start, end)) ref->SetVisible(false);
 }
 
 void DeleteLeaderBlock(Lib02Module& lib, const cad::BlockReference& balloon) {

@@ -53,5 +53,7 @@ void RefreshPartsList(Lib02Module& lib);
 
 // Whether two points lie within 0.1 drawing units of each other in both x and y.
 bool EndsCoincide(const Point3& a, const Point3& b);
+// The leader's dot is hidden when its ends lie within 0.1 drawing units in x or in y.
+bool LeaderDotHidden(const Point3& start, const Point3& end);
 
 }  // namespace KvCADLib02

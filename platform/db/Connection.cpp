@@ -22,6 +22,7 @@ namespace kv::db {
 namespace {
 
 constexpr int kConnectTimeoutSeconds = 10;
+constexpr int kCommandTimeoutSeconds = 300;
 constexpr int kBusyTimeoutMs = 5000;
 
 std::string Trimmed(std::string s) {
@@ -486,7 +487,9 @@ void Connection::Open(std::string_view connectionString) {
   }
   const std::string where = t.host + ":" + std::to_string(t.port) + "/" + t.database;
   try {
-    impl_->session.open(soci::postgresql, LibpqConnectString(t, kConnectTimeoutSeconds));
+    impl_->session.open(soci::postgresql,
+                        LibpqConnectString(t, t.connectTimeoutSeconds > 0 ? t.connectTimeoutSeconds
+                                                                          : kConnectTimeoutSeconds));
   } catch (const std::exception& e) {
     const std::string msg = EngineMessage(e, t.password);
     std::string what, fix;
@@ -514,6 +517,8 @@ void Connection::Open(std::string_view connectionString) {
   // libpq would print them on stderr.
   if (auto* be = static_cast<soci::postgresql_session_backend*>(impl_->session.get_backend()))
     PQsetNoticeProcessor(be->conn_, IgnoreNotice, nullptr);
+  const int commandSeconds = t.commandTimeoutSeconds > 0 ? t.commandTimeoutSeconds : kCommandTimeoutSeconds;
+  impl_->session << "SET statement_timeout = " + std::to_string(commandSeconds * 1000);
   impl_->engine = kv::db::Engine::PostgreSQL;
   impl_->description = where;
   impl_->open = true;

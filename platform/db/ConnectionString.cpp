@@ -124,6 +124,16 @@ std::map<std::string, std::string> ParseConnectionString(std::string_view text) 
   return out;
 }
 
+namespace {
+int Seconds(const std::map<std::string, std::string>& m, const std::string& key) {
+  const std::string text = Trim(Get(m, key.c_str()));
+  if (text.empty()) return 0;
+  if (text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    Bad("“" + key + "”应为秒数（0 到 999999 的整数）");
+  return std::stoi(text);
+}
+}  // namespace
+
 ConnectionTarget ParseTarget(std::string_view connectionString) {
   const auto m = ParseConnectionString(connectionString);
   const std::string provider = Lower(Get(m, "provider"));
@@ -147,6 +157,8 @@ ConnectionTarget ParseTarget(std::string_view connectionString) {
     if (t.database.empty()) Bad("缺少 Initial Catalog（数据库名）");
     t.user = Get(m, "user id");
     t.password = Get(m, "password");
+    t.connectTimeoutSeconds = Seconds(m, "connect timeout");
+    t.commandTimeoutSeconds = Seconds(m, "command timeout");
     return t;
   }
   if (provider.empty()) Bad("缺少 Provider");

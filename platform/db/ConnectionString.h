@@ -23,12 +23,17 @@ struct ConnectionTarget {
   std::string database;
   std::string user;
   std::string password;  // only while opening; never stored on a connection
+  // "Connect Timeout" and "Command Timeout" in seconds; 0 (or absent) takes the layer's
+  // finite defaults, because a shared server must never make a command wait for ever.
+  int connectTimeoutSeconds = 0;
+  int commandTimeoutSeconds = 0;
 };
 
 // The Jet provider ("Microsoft.Jet.OLEDB.4.0") names the local file in `Data Source`:
 // backslashes become '/', and a ".mdb" file is looked for as ".db" beside it. The SQL
 // Server provider ("SQLOLEDB", "SQLOLEDB.1") names host[,port] or host[:port], the
-// `Initial Catalog`, `User ID` and `Password`. Anything else raises 5.
+// `Initial Catalog`, `User ID`, `Password` and optionally the two time-outs (whole seconds,
+// else 5). Anything else raises 5.
 ConnectionTarget ParseTarget(std::string_view connectionString);
 
 // A libpq connect string for the target, every value quoted as libpq wants.

@@ -1,6 +1,8 @@
 // KvFTP against a throw-away pyftpdlib server on 127.0.0.1 (the platform tests' script).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Fixtures.h"
 #include "platform/vb/Error.h"
 #include "services/KvFTP.h"

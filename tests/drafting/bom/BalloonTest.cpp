@@ -6,6 +6,8 @@
 #include "BomFixture.h"
 #include "drafting/bom/Balloons.h"
 #include "platform/com/Registry.h"
+#include "platform/dxf/Dxf.h"
+#include "platform/vb/Error.h"
 
 namespace KvCADLib02::testing {
 namespace {
@@ -178,14 +180,16 @@ TEST_F(BalloonTest, CircleBalloonsStandSideBySideOnOneLeader) {
   }
 }
 
-TEST_F(BalloonTest, TheLeaderDotHidesOnlyWhenTheEndsCoincide) {
+TEST_F(BalloonTest, TheLeaderDotHidesWhenTheEndsAreCloseInXOrInY) {
   const struct {
     cad::Point3 end;
     bool visible;
-  } cases[] = {{{0.05, 0.05, 0}, false}, {{40, 0, 0}, true}, {{0, 40, 0}, true}, {{30, 30, 0}, true}};
+  } cases[] = {{{0.05, 0.05, 0}, false}, {{40, 0, 0}, false},   {{0, 40, 0}, false},
+               {{40, 0.09, 0}, false},  {{-0.09, -40, 0}, false}, {{30, 30, 0}, true},
+               {{40, 0.2, 0}, true},    {{-0.2, -40, 0}, true}};
   for (const auto& c : cases) {
     lib().BalloonKind = "Item";
-    lib().BalloonCode = "201" + std::to_string(static_cast<int>(c.end.x * 100 + c.end.y));
+    lib().BalloonCode = "201" + std::to_string(static_cast<int>(c.end.x * 100 + c.end.y * 7));
     const std::string name = MakeBalloonBlock(lib(), {0, 0, 0}, c.end, "Right", "");
     auto dot = FindRef("ZnBomLine" + name);
     ASSERT_TRUE(dot);
@@ -194,6 +198,41 @@ TEST_F(BalloonTest, TheLeaderDotHidesOnlyWhenTheEndsCoincide) {
     bool hatch = false;
     for (const auto& e : hatchBlock->Entities()) hatch |= e->Kind() == cad::EntityKind::Hatch;
     EXPECT_TRUE(hatch);
+  }
+}
+
+TEST_F(BalloonTest, AGroupTheDrawingCannotNameIsRefusedWhole) {
+  // Each circle's name carries the names of the circles before it; eighteen rows still fit
+  // the host's 255 characters, nineteen do not.
+  const struct {
+    size_t rows;
+    size_t shortList;  // 0: every list complete, else StdMemo shortened to this size
+    int error;         // 0: drawn
+  } cases[] = {{18, 0, 0}, {19, 0, 5}, {3, 2, 9}};
+  for (const auto& c : cases) {
+    SetUp();
+    AddOwnBalloon("20101", {0, 0, 0});
+    lib().BalloonKind = "BJ";
+    for (auto* list : {&lib().StdNo, &lib().StdName, &lib().StdCode, &lib().StdSpec,
+                       &lib().StdNum, &lib().StdMemo})
+      list->assign(c.rows + 1, std::string());
+    for (size_t i = 0; i < c.rows; ++i) lib().StdNo[i] = std::to_string(i + 1);
+    if (c.shortList) lib().StdMemo.resize(c.shortList);
+    const std::string before = kv::dxf::WriteString(doc());
+    int raised = 0;
+    try {
+      MakeStdBalloonBlocks(lib(), {0, 0, 0}, {50, 50, 0}, {50, 50, 0}, "Right", "");
+    } catch (const kv::vb::Error& e) {
+      raised = e.Number();
+    }
+    EXPECT_EQ(raised, c.error) << c.rows;
+    if (c.error) {
+      EXPECT_EQ(kv::dxf::WriteString(doc()), before) << c.rows << " rows: nothing drawn";
+    } else {
+      EXPECT_EQ(BlockNames("ZnBomBJ").size(), c.rows);
+      EXPECT_TRUE(FindRef("ZnBomLineZnBomBJ201001#R"));
+    }
+    TearDown();
   }
 }
 

@@ -176,6 +176,17 @@ TEST_F(BoltTest, ReuseFindsADefinitionWhateverItsLetterCase) {
   EXPECT_EQ(References()[0]->Name(), "gb819520");
 }
 
+TEST_F(BoltTest, OnlyTheSquareNeckBoltsMakeLayersForAReusedDefinition) {
+  doc->GetBlocks().Add({0, 0, 0}, "GB819520");
+  doc->GetBlocks().Add({0, 0, 0}, "GB141050Z");
+  EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n"), 0);
+  EXPECT_FALSE(doc->Layers().Find("CEN"));
+  EXPECT_EQ(Run("GB14", "dialog FrmGB14\nchoose CboDia 10\nchoose CboLen 50\nclick CmdOK\n"), 0);
+  for (const char* layer : {"CEN", "OBJ", "OTH", "HID"}) EXPECT_TRUE(doc->Layers().Find(layer)) << layer;
+  EXPECT_EQ(Definitions(), 2);
+  EXPECT_EQ(References().size(), 2u);
+}
+
 TEST_F(BoltTest, CancelledInsertionKeepsTheCompleteDefinition) {
   input->Push(kv::cad::InputAnswer::Ending(kv::cad::InputEnd::Esc));
   // GB5782 hands the error to the host; the others end quietly.

@@ -1,5 +1,7 @@
 // The parts as drawn, entity by entity, against the worked examples of each standard.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "fasteners/PartBlock.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
@@ -159,6 +161,65 @@ TEST_F(BoltTest, GB71SlottedEndAndConePoint) {
        L("OBJ", xc, 3, xc, -3), L("OBJ", c, 3, c, n / 2), L("OBJ", c, -3, c, -n / 2),
        L("OTH", 0, dj / 2, xe, dj / 2), L("OTH", 0, -dj / 2, xe, -dj / 2), L("OTH", xe, dj / 2, xe, -dj / 2)},
       ShapesOf(*blk)));
+}
+
+// The outlines and thread lines of the other set screw points, entity by entity; the socket
+// of the hexagon socket ones follows them.
+TEST_F(BoltTest, SetScrewPointsEntityByEntity) {
+  const double d = 6, len = 20, dj = Dj(6), c = (d - dj) / 2;
+  const auto gb75 = Row("GB75_79", "GB75", 6);
+  const auto gb79 = Row("GB75_79", "GB79", 6);
+  const auto gb78 = Row("GB71_78_80", "GB78", 6);
+  const double dp = gb75.at("dp"), s = gb75.at("s"), t = gb75.at("t"), z = gb75.at("z");
+  const double dp9 = gb79.at("dp"), z9 = gb79.at("z"), djz = gb79.at("djz");
+  const double dt = gb78.at("dt"), xc = len - (d - dt) / 2, xe = xc + c;
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    std::vector<Shape> want;
+    size_t socket;  // entities of the socket after the listed ones
+  };
+  const Case cases[] = {
+      {"GB75620",
+       [&] { bolt->DrawGB75(d, len); },
+       {L("CEN", -1.5, 0, len + 1.5, 0),
+        P("OBJ", {0, -dj / 2, 0, -s / 2, t, -s / 2, t, s / 2, 0, s / 2, 0, dj / 2, c, d / 2, len - z, d / 2,
+                  len - z, -d / 2, c, -d / 2, 0, -dj / 2}),
+        P("OBJ", {len - z, dp / 2, len, dp / 2, len, -dp / 2, len - z, -dp / 2, len - z, dp / 2}),
+        L("OBJ", c, d / 2, c, s / 2), L("OBJ", c, -d / 2, c, -s / 2), L("OTH", 0, dj / 2, len - z, dj / 2),
+        L("OTH", 0, -dj / 2, len - z, -dj / 2)},
+       0},
+      {"GB78620Z",
+       [&] { bolt->DrawGB78(d, len, "Z"); },
+       {L("CEN", -1.5, 0, len + 1.5, 0),
+        P("OBJ", {0, -dj / 2, 0, dj / 2, c, d / 2, xc, d / 2, len, dt / 2, len, -dt / 2, xc, -d / 2, c, -d / 2,
+                  0, -dj / 2}),
+        L("OBJ", xc, d / 2, xc, -d / 2), L("OBJ", c, d / 2, c, -d / 2), L("OTH", 0, dj / 2, xe, dj / 2),
+        L("OTH", 0, -dj / 2, xe, -dj / 2), L("OTH", xe, dj / 2, xe, -dj / 2)},
+       9},
+      {"GB79620Z",
+       [&] { bolt->DrawGB79(d, len, "Z"); },
+       {L("CEN", -1.5, 0, len + 1.5, 0),
+        P("OBJ", {0, -d / 2 + djz, 0, d / 2 - djz, djz, d / 2, len - z9, d / 2, len - z9, -d / 2, djz, -d / 2, 0,
+                  -d / 2 + djz}),
+        L("OBJ", djz, d / 2, djz, -d / 2), L("OBJ", len - z9, d / 2, len - z9, -d / 2),
+        P("OBJ", {len - z9, dp9 / 2, len, dp9 / 2, len, -dp9 / 2, len - z9, -dp9 / 2}),
+        L("OTH", 0, d / 2 - djz, len - z9, d / 2 - djz), L("OTH", 0, -d / 2 + djz, len - z9, -d / 2 + djz)},
+       9},
+  };
+  for (const auto& screw : cases) {
+    SCOPED_TRACE(screw.name);
+    Attach();
+    screw.draw();
+    auto blk = Def(screw.name);
+    ASSERT_TRUE(blk);
+    auto shapes = ShapesOf(*blk);
+    ASSERT_EQ(shapes.size(), screw.want.size() + screw.socket);
+    EXPECT_TRUE(std::all_of(shapes.begin() + screw.want.size(), shapes.end(),
+                            [](const Shape& x) { return x.layer == "HID"; }));
+    shapes.resize(screw.want.size());
+    EXPECT_TRUE(SameShapes(screw.want, shapes));
+  }
 }
 
 TEST_F(BoltTest, GB80ThreadRootsEndOnThePointChamfer) {

@@ -110,6 +110,23 @@ TEST(ConnectionTarget, SqlServerProviderNamesTheServer) {
   }
 }
 
+TEST(ConnectionTarget, TimeoutsAreReadInSecondsAndDefaultWhenAbsent) {
+  const std::string base = "Provider=SQLOLEDB.1;Data Source=h;Initial Catalog=d";
+  const struct {
+    std::string extra;
+    int connect, command;
+  } cases[] = {
+      {"", 0, 0},
+      {";Connect Timeout=15;Command Timeout=30", 15, 30},
+      {";connect timeout = 0 ;COMMAND TIMEOUT=' 7 '", 0, 7},
+  };
+  for (const auto& c : cases) {
+    const ConnectionTarget t = ParseTarget(base + c.extra);
+    EXPECT_EQ(t.connectTimeoutSeconds, c.connect) << c.extra;
+    EXPECT_EQ(t.commandTimeoutSeconds, c.command) << c.extra;
+  }
+}
+
 TEST(ConnectionTarget, MissingOrBadPartsRaise5) {
   const char* cases[] = {
       "Data Source=/x/KvCAD.mdb",                                          // no provider
@@ -120,6 +137,9 @@ TEST(ConnectionTarget, MissingOrBadPartsRaise5) {
       "Provider=SQLOLEDB.1;Data Source=h,99999;Initial Catalog=d",         // port out of range
       "Provider=SQLOLEDB.1;Data Source=h,abc;Initial Catalog=d",
       "Provider=SQLOLEDB.1;Data Source=,5432;Initial Catalog=d",
+      "Provider=SQLOLEDB.1;Data Source=h;Initial Catalog=d;Connect Timeout=-1",  // not seconds
+      "Provider=SQLOLEDB.1;Data Source=h;Initial Catalog=d;Command Timeout=1.5",
+      "Provider=SQLOLEDB.1;Data Source=h;Initial Catalog=d;Command Timeout=99999999",
   };
   for (const char* c : cases) {
     try {

@@ -107,6 +107,22 @@ TEST(Server, UnknownRoleOrDatabaseIsNamed) {
   }
 }
 
+TEST(Server, CommandTimeoutBoundsEveryStatement) {
+  auto base = kvtest::PgConnectionString();
+  if (!base) GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
+  const struct {
+    std::string extra;
+    const char* shown;
+  } cases[] = {{"", "5min"}, {";Connect Timeout=15;Command Timeout=30", "30s"}};
+  for (const auto& c : cases) {
+    Connection cn;
+    cn.Open(*base + c.extra);
+    Recordset rs;
+    rs.Open("SHOW statement_timeout", cn);
+    EXPECT_EQ(rs.Fields(0).Text(), c.shown) << c.extra;
+  }
+}
+
 class ConnectionTest : public kvtest::DbTest {};
 KV_DB_INSTANTIATE(ConnectionTest);
 
