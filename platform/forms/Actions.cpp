@@ -17,7 +17,8 @@ constexpr int kErrInvalidPropertyValue = 380;
 
 constexpr std::string_view kDialogVerbs[] = {
     "dialog", "set",   "choose", "check", "option", "click", "dblclick", "mousedown", "key",
-    "focus",  "node",  "collapse", "row", "tab",    "select", "menu",    "close"};
+    "focus",  "node",  "collapse", "expand", "row", "tab",  "select", "menu",    "close",
+    "paste"};
 constexpr std::string_view kBoxVerbs[] = {"answer", "file", "folder", "input", "cancel"};
 
 std::string FirstWord(std::string_view s, std::string* rest) {
@@ -89,6 +90,7 @@ class Applier {
   }
 
   void Set();
+  void Paste();
   void Choose();
   void Click();
   void DblClick();
@@ -102,6 +104,7 @@ class Applier {
 void Applier::Run() {
   const std::string& v = a_.verb;
   if (v == "set") return Set();
+  if (v == "paste") return Paste();
   if (v == "choose") return Choose();
   if (v == "click") return Click();
   if (v == "dblclick") return DblClick();
@@ -146,13 +149,14 @@ void Applier::Run() {
     if (Focus(c)) c.MouseDown(1, 0, 0.0, 0.0);
     return;
   }
-  if (v == "node" || v == "collapse") {
+  if (v == "node" || v == "collapse" || v == "expand") {
     auto& t = As<TreeView>(Resolve(), ControlKind::TreeView);
     if (!t.FindNode(a_.argument))
       RefuseControl(kErrInvalidPropertyValue, t, "has no node \"" + a_.argument + "\"");
     Log();
     if (!Focus(t)) return;
     if (v == "node") t.ClickNode(a_.argument);
+    else if (v == "expand") t.ExpandNode(a_.argument);
     else t.CollapseNode(a_.argument);
     return;
   }
@@ -204,6 +208,29 @@ void Applier::Set() {
   cbo.SelectAll();
   if (a_.argument.empty()) cbo.TypeKey(vbKeyBack);
   else cbo.TypeText(a_.argument);
+}
+
+void Applier::Paste() {
+  Control& c = Resolve();
+  if (c.Kind() == ControlKind::TextBox) {
+    auto& t = static_cast<TextBox&>(c);
+    if (t.Locked()) RefuseControl(vb::kErrInvalidCall, t, "is locked");
+    Log(t.IsPassword() ? "paste " + t.Name() + " (hidden)" : a_.text);
+    if (!Focus(t)) return;
+    t.SelectAll();
+    t.Paste(a_.argument);
+    return;
+  }
+  if (c.Kind() != ControlKind::ComboBox)
+    RefuseControl(vb::kErrNoSuchMember, c,
+                  std::string("is a ") + c.TypeName() + "; 'paste' needs a TextBox or ComboBox");
+  auto& cbo = static_cast<ComboBox&>(c);
+  if (cbo.IsListOnly())
+    RefuseControl(vb::kErrInvalidCall, cbo, "is a list-only combo box; pick an entry with choose");
+  Log();
+  if (!Focus(cbo)) return;
+  cbo.SelectAll();
+  cbo.Paste(a_.argument);
 }
 
 void Applier::Choose() {
@@ -303,8 +330,9 @@ void Applier::Key() {
   Log(hidden ? "key " + c.Name() + " (hidden)" : a_.text);
   if (!Focus(c)) return;
   const bool multiLine = c.Kind() == ControlKind::TextBox && static_cast<TextBox&>(c).MultiLine();
-  // Enter and Esc go to the default and cancel buttons before the box sees them.
-  if (key == vbKeyReturn && !multiLine)
+  // Enter and Esc go to the default and cancel buttons before the box sees them; a button
+  // with the focus takes Enter itself.
+  if (key == vbKeyReturn && !multiLine && c.Kind() != ControlKind::CommandButton)
     if (Control* b = form_.DefaultButton()) return b->Click();
   if (key == vbKeyEscape)
     if (Control* b = form_.CancelButton()) return b->Click();
@@ -370,6 +398,7 @@ std::string ActionHelp() {
          "  dialog FORM           check which form is showing\n"
          "  set CTRL TEXT         type TEXT into a text box or editable combo box\n"
          "  set CTRL PATH         pick the folder PATH in a folder tree\n"
+         "  paste CTRL TEXT       paste TEXT over a box's text (no key rewriting)\n"
          "  choose CTRL TEXT      pick the entry TEXT of a combo or list box\n"
          "  choose CTRL #N        pick entry N (counting from 0)\n"
          "  check CTRL 0|1|2      set a check box\n"
@@ -380,7 +409,7 @@ std::string ActionHelp() {
          "  key CTRL CODE         press a key (13 Enter, 27 Esc, 9 Tab, 8 Backspace, or a character)\n"
          "  focus CTRL            move the focus\n"
          "  select CTRL N M ...   select entries of a multi-select list\n"
-         "  node CTRL KEY         click a tree node;  collapse CTRL KEY  fold it\n"
+         "  node CTRL KEY         click a tree node;  collapse / expand CTRL KEY  fold it\n"
          "  row CTRL N            click row N of a list view (from 1)\n"
          "  tab CTRL N            switch to tab N (from 1)\n"
          "  menu CTRL             choose a menu item\n"

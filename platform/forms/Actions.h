@@ -2,10 +2,12 @@
 // The actions a person or a script applies to a showing dialog, one per line:
 //   dialog FrmPart          which form should be showing
 //   set TxtCode Q517-201    focus, select all, type key by key (KeyPress applies), Change
+//   paste TxtCode q517      focus, select all, paste at once (no KeyPress), one Change
 //   choose CboMat 45        pick an entry by its text, or by ListIndex: choose CboMat #2
 //   check ChkX 1            option OptZ            click CmdOK          mousedown TxtFName
 //   dblclick LstX 2         key TxtX 13            focus TxtX           select LstX 1 3
-//   node TreeX KEY          collapse TreeX KEY     row LvwX 3           tab TabX 2
+//   node TreeX KEY          collapse TreeX KEY     expand TreeX KEY
+//   row LvwX 3              tab TabX 2
 //   menu MnuX               close                  (the window's close box)
 // List indexes are ListIndex (from 0); rows and tabs count from 1 as their collections do.
 // Answers to boxes: answer yes|no|ok|cancel|retry|ignore|abort, file PATH, folder PATH,

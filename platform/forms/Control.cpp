@@ -1,6 +1,7 @@
 #include "platform/forms/Control.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/Views.h"
 #include "platform/vb/Error.h"
 
 namespace kv::forms {
@@ -29,9 +30,14 @@ const char* KindName(ControlKind kind) {
 
 Place::Place(Form* f) : form(f), container(nullptr) {}
 Place::Place(Control& c) : form(&c.Parent()), container(&c) {}
+Place::Place(Control& c, int page) : form(&c.Parent()), container(&c), tabPage(page) {}
 
 Control::Control(Place place, std::string name, ControlKind kind)
-    : owner_(place.form), container_(place.container), name_(std::move(name)), kind_(kind) {
+    : owner_(place.form),
+      container_(place.container),
+      name_(std::move(name)),
+      kind_(kind),
+      tabPage_(place.tabPage) {
   owner_->Register(this);
 }
 
@@ -103,7 +109,12 @@ bool Control::IsEnabledChain() const {
   return base_.enabled && (!container_ || container_->IsEnabledChain());
 }
 bool Control::IsVisibleChain() const {
-  return base_.visible && (!container_ || container_->IsVisibleChain());
+  if (!base_.visible) return false;
+  if (!container_) return true;
+  if (tabPage_ > 0 && container_->Kind() == ControlKind::TabStrip &&
+      static_cast<const TabStrip*>(container_)->PageShown() != tabPage_)
+    return false;
+  return container_->IsVisibleChain();
 }
 bool Control::IsUsable() const { return IsEnabledChain() && IsVisibleChain(); }
 

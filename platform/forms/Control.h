@@ -43,12 +43,15 @@ inline constexpr int32_t vbBlack = 0x000000;
 inline constexpr int32_t vbRed = 0x0000FF;
 inline constexpr int32_t vbWhite = 0xFFFFFF;
 
-// Where a control sits: directly on a form, inside a frame, or (menu items) under a menu.
+// Where a control sits: directly on a form, inside a frame, (menu items) under a menu, or on
+// one page of a tab strip (`{TabMain, 2}`: shown only while tab 2 is the selected one).
 struct Place {
   Place(Form* form);  // NOLINT: implicit so `{this, "Name"}` reads like the designer's layout
   Place(Control& container);  // NOLINT
+  Place(Control& container, int tabPage);
   Form* form;
   Control* container;
+  int tabPage = 0;
 };
 
 class Control {
@@ -76,6 +79,10 @@ class Control {
   const std::string& Tag() const;
   void SetTag(std::string tag);
   int TabIndex() const { return tabIndex_; }
+  // The tab page it sits on (from 1), 0 when it is not on a page.
+  int TabPage() const { return tabPage_; }
+  // Cosmetic: the model has nothing to repaint.
+  void Refresh() const { Touch(); }
 
   // Moves the focus here (LostFocus of the control left, then GotFocus); raises 5 when the
   // control cannot take the focus, as VB does.
@@ -123,6 +130,7 @@ class Control {
   std::string name_;
   ControlKind kind_;
   int tabIndex_ = 0;
+  int tabPage_ = 0;
   BaseState base_;
 };
 

@@ -58,6 +58,24 @@ bool EditText::Insert(const std::string& ch) {
   return true;
 }
 
+bool EditText::Paste(const std::string& value) {
+  auto chars = SplitChars(text);
+  const int n = static_cast<int>(chars.size());
+  const int start = std::clamp(selStart, 0, n);
+  const int len = std::clamp(selLength, 0, n - start);
+  auto pasted = SplitChars(value);
+  if (maxLength > 0) {
+    const int room = std::max(0, maxLength - (n - len));
+    if (static_cast<int>(pasted.size()) > room) pasted.resize(static_cast<size_t>(room));
+  }
+  const std::string piece = JoinChars(pasted, 0, pasted.size());
+  if (piece.empty() && len == 0) return false;
+  text = JoinChars(chars, 0, start) + piece + JoinChars(chars, start + len, chars.size());
+  selStart = start + static_cast<int>(pasted.size());
+  selLength = 0;
+  return true;
+}
+
 bool EditText::Backspace() {
   auto chars = SplitChars(text);
   const int n = static_cast<int>(chars.size());
@@ -201,6 +219,12 @@ void TextBox::TypeText(std::string_view text) {
     if (!Parent().IsLoaded()) return;
     TypeKey(detail::SingleChar(ch));
   }
+}
+
+void TextBox::Paste(std::string_view text) {
+  Touch();
+  if (locked_) return;
+  if (edit_.Paste(std::string(text))) Change();
 }
 
 std::string TextBox::DisplayText() const {
@@ -420,6 +444,14 @@ void ComboBox::TypeText(std::string_view text) {
   }
 }
 
+void ComboBox::Paste(std::string_view text) {
+  Touch();
+  if (IsListOnly()) Fail(*this, kErrTextReadOnly, "a list-only combo box takes no pasted text");
+  if (!edit_.Paste(std::string(text))) return;
+  list_.listIndex = FindItem(edit_.text);
+  Change();
+}
+
 std::string ComboBox::Describe() const {
   std::string d = Quoted(edit_.text);
   if (list_.listIndex >= 0) d += " #" + std::to_string(list_.listIndex);
@@ -560,6 +592,10 @@ int ListBox::FindString(std::string_view text, int startAfter) const {
 int ListBox::FindStringExact(std::string_view text, int startAfter) const {
   Touch();
   return Find(text, startAfter, true);
+}
+int ListBox::HorizontalExtent() const {
+  Touch();
+  return horizontalExtent_;
 }
 void ListBox::SetHorizontalExtent(int pixels) {
   Touch();

@@ -41,6 +41,9 @@ struct EditText {
   // Replaces the selection with ch; false when nothing changed (MaxLength reached).
   bool Insert(const std::string& ch);
   bool Backspace();
+  // Replaces the selection with text cut to what MaxLength leaves room for; false when
+  // nothing changed.
+  bool Paste(const std::string& text);
 };
 
 // The entries of a combo or list box with their ItemData, ListIndex and NewIndex. Checks
@@ -113,6 +116,9 @@ class TextBox : public Control {
   // edit and Change. Backspace (8) deletes; Enter (13) breaks the line in a multi-line box.
   void TypeKey(int key);
   void TypeText(std::string_view text);
+  // As a person pastes: the selection is replaced at once, with no KeyPress (so no key
+  // rewriting), then one Change. A locked box takes nothing.
+  void Paste(std::string_view text);
   void SelectAll();
 
   bool IsPassword() const { return !passwordChar_.empty(); }
@@ -161,6 +167,9 @@ class ComboBox : public Control {
   // starting with the key (list-only, firing Click).
   void TypeKey(int key);
   void TypeText(std::string_view text);
+  // Pasting into the edit field of an editable combo: no KeyPress, one Change; a list-only
+  // combo has no edit field (383).
+  void Paste(std::string_view text);
   void SelectAll();
 
   bool CanTakeFocus() const override { return true; }
@@ -202,6 +211,7 @@ class ListBox : public Control {
   int FindString(std::string_view text, int startAfter = -1) const;
   int FindStringExact(std::string_view text, int startAfter = -1) const;
   // Cosmetic: the scroll width in pixels.
+  int HorizontalExtent() const;
   void SetHorizontalExtent(int pixels);
 
   // As a person selects rows (click, Shift/Ctrl-click): exactly these rows, one Click.

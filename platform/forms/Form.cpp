@@ -112,6 +112,13 @@ void Form::Load() {
   loading_ = false;
 }
 
+void Form::SetStartUpPosition(int position) {
+  if (position < vbStartUpManual || position > vbStartUpWindowsDefault)
+    throw vb::Error(380, name_ + ": StartUpPosition is 0, 1, 2 or 3, not " +
+                             std::to_string(position));
+  startUpPosition_ = position;
+}
+
 std::string Form::Caption() const {
   const_cast<Form*>(this)->Touch();
   return caption_;

@@ -15,6 +15,10 @@
 namespace kv::forms {
 
 enum ShowMode { Modeless = 0, Modal = 1 };
+// Where a form opens; the model has no screen, so this is kept and shown, nothing more.
+enum StartUpPositionMode {
+  vbStartUpManual = 0, vbStartUpOwner = 1, vbStartUpScreen = 2, vbStartUpWindowsDefault = 3
+};
 // How an unload was asked for, as QueryUnload receives it.
 enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1 };
 
@@ -46,6 +50,13 @@ class Form {
   // Design-time: a form without a close box (set in the constructor).
   bool HasCloseBox() const { return closeBox_; }
   void SetCloseBox(bool hasCloseBox) { closeBox_ = hasCloseBox; }
+  // Design-time: vbStartUpScreen for a form that opens centred on the screen; raises 380
+  // for a value that is none of the four.
+  int StartUpPosition() const { return startUpPosition_; }
+  void SetStartUpPosition(int position);
+  bool IsCentred() const { return startUpPosition_ == vbStartUpScreen; }
+  // Cosmetic: loads the form like any touch, there is nothing to repaint.
+  void Refresh() { Touch(); }
 
   Control* FindControl(std::string_view name) const;  // by name, ignoring ASCII case
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -94,6 +105,7 @@ class Form {
   Control* focusRequest_ = nullptr;
   int focusDepth_ = 0;
   bool closeBox_ = true;
+  int startUpPosition_ = vbStartUpWindowsDefault;
   bool initialized_ = false;
   bool loaded_ = false;
   bool loading_ = false;

@@ -75,11 +75,13 @@ std::string WithoutVerb(const std::string& typed, const char* verb) {
 
 std::string RenderForm(const Form& form) {
   std::string out = "=== " + form.Name() + ": " + form.Caption() +
-                    (form.HasCloseBox() ? "" : "  (no close box)") + " ===\n";
+                    (form.HasCloseBox() ? "" : "  (no close box)") +
+                    (form.IsCentred() ? "  (centred)" : "") + " ===\n";
   for (const Control* c : form.TabOrder()) {
     std::string line = (c == form.ActiveControl() ? " > " : "   ") + Pad(c->Name(), 14) +
                        Pad(c->TypeName(), 14) + c->Describe();
     if (c->Container()) line += "  in " + c->Container()->Name();
+    if (c->TabPage() > 0) line += " tab " + std::to_string(c->TabPage());
     if (!c->IsEnabledChain()) line += "  [disabled]";
     if (!c->IsVisibleChain()) line += "  [hidden]";
     out += line + "\n";

@@ -205,6 +205,12 @@ Node* Node::Root() {
   return n;
 }
 bool Node::Selected() const { return owner_->selected_ == this; }
+void Node::SetExpanded(bool expanded) {
+  if (expanded_ == expanded) return;
+  expanded_ = expanded;
+  if (expanded) owner_->Expand(*this);
+  else owner_->Collapse(*this);
+}
 
 TreeView::TreeView(Place place, std::string name)
     : Control(place, std::move(name), ControlKind::TreeView) {}
@@ -334,6 +340,13 @@ void TreeView::CollapseNode(std::string_view key) {
   Node& n = Existing(key);
   n.expanded_ = false;
   Collapse(n);
+}
+
+void TreeView::ExpandNode(std::string_view key) {
+  Touch();
+  Node& n = Existing(key);
+  n.expanded_ = true;
+  Expand(n);
 }
 
 std::string TreeView::Describe() const {

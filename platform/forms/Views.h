@@ -112,7 +112,8 @@ class Node {
   const std::string& Image() const { return image_; }
   void SetImage(std::string imageKey);  // must be in the tree's image list when it has one
   bool Expanded() const { return expanded_; }
-  void SetExpanded(bool expanded) { expanded_ = expanded; }
+  // From code too, a change fires the tree's Expand or Collapse, as the common control does.
+  void SetExpanded(bool expanded);
   Node* Parent() const { return parent_; }
   const std::vector<Node*>& Children() const { return children_; }
   Node* Root();
@@ -152,9 +153,11 @@ class TreeView : public Control {
   Event<Node&> Collapse;
   Event<Node&> Expand;
 
-  // A person clicking a node, or folding one up.
+  // A person clicking a node, or folding one up or open (the event fires even when the node
+  // was already in that state, as a double-click on it does).
   void ClickNode(std::string_view key);
   void CollapseNode(std::string_view key);
+  void ExpandNode(std::string_view key);
 
   bool CanTakeFocus() const override { return true; }
   std::string Describe() const override;
@@ -198,6 +201,8 @@ class TabStrip : public Control {
   const std::string& TabCaption(int index) const;
   void SetTabCaption(int index, std::string caption);
   int SelectedTab() const;  // 1-based, 0 when there are no tabs
+  // The same without loading the form, for the visibility of the controls on its pages.
+  int PageShown() const { return selected_; }
   // Fires Click (the tab-change event) when the tab changes.
   void SetSelectedTab(int index);
 
