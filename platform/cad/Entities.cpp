@@ -1,5 +1,7 @@
 #include "platform/cad/Entities.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/cad/Detail.h"
@@ -271,6 +273,80 @@ void PolylineBase::TransformBy(const geom::Transform& t) {
   constantWidth_ *= s;
 }
 
+namespace {
+// A polyline segment moved to its left by d: end points and bulge.
+struct MovedSegment {
+  Point3 a, b;
+  double bulge = 0;
+};
+
+MovedSegment MoveSegment(const PolyVertex& from, const Point3& to, double d) {
+  MovedSegment m;
+  m.bulge = from.bulge;
+  const Point3& p = from.point;
+  if (std::fabs(from.bulge) < 1e-12) {
+    const double len = geom::Distance(p, to);
+    const double nx = -(to.y - p.y) / len, ny = (to.x - p.x) / len;
+    m.a = {p.x + d * nx, p.y + d * ny, p.z};
+    m.b = {to.x + d * nx, to.y + d * ny, to.z};
+    return m;
+  }
+  const auto arc = std::get<geom::ArcSeg>(geom::SegmentFromBulge(p, to, from.bulge));
+  // Counter-clockwise travel has the centre on its left.
+  const double r = from.bulge > 0 ? arc.r - d : arc.r + d;
+  if (!(r > geom::kEps * std::max(1.0, arc.r)))
+    Invalid("偏移距离大于多段线圆弧的半径，无法偏移");
+  const double k = r / arc.r;
+  m.a = {arc.c.x + (p.x - arc.c.x) * k, arc.c.y + (p.y - arc.c.y) * k, p.z};
+  m.b = {arc.c.x + (to.x - arc.c.x) * k, arc.c.y + (to.y - arc.c.y) * k, to.z};
+  return m;
+}
+}  // namespace
+
+std::vector<std::shared_ptr<Entity>> PolylineBase::OffsetCopies(double distance) const {
+  // Repeated vertices have no direction: drop them (a closing repeat of the first stays).
+  std::vector<PolyVertex> v;
+  for (const auto& x : vertices_)
+    if (v.empty() || geom::Distance(v.back().point, x.point) >= geom::kEps) v.push_back(x);
+  if (closed_ && v.size() > 1 && geom::Distance(v.back().point, v.front().point) < geom::kEps)
+    v.pop_back();
+  const size_t n = v.size();
+  const size_t segs = closed_ ? n : n - 1;
+  if (n < 2 || segs == 0) Invalid("多段线没有可偏移的线段");
+  std::vector<MovedSegment> moved;
+  for (size_t i = 0; i < segs; ++i) moved.push_back(MoveSegment(v[i], v[(i + 1) % n].point, distance));
+  std::vector<PolyVertex> out;
+  auto push = [&](const Point3& p, const PolyVertex& like, double bulge) {
+    PolyVertex pv = like;
+    pv.point = p;
+    pv.bulge = bulge;
+    out.push_back(pv);
+  };
+  for (size_t i = 0; i < segs; ++i) {
+    const MovedSegment& cur = moved[i];
+    const bool hasPrev = closed_ || i > 0;
+    Point3 start = cur.a;
+    if (hasPrev) {
+      const MovedSegment& prev = moved[(i + segs - 1) % segs];
+      if (geom::Distance(prev.b, cur.a) >= 1e-9) {
+        if (std::fabs(prev.bulge) < 1e-12 && std::fabs(cur.bulge) < 1e-12) {
+          auto hit = geom::Intersect(geom::LineSeg{prev.a, prev.b}, geom::LineSeg{cur.a, cur.b},
+                                     geom::Extend::ExtendBoth);
+          if (!hit.empty()) start = hit.front();
+        } else {
+          // A straight piece bridges the gap; it replaces the corner vertex.
+          push(prev.b, v[i], 0);
+        }
+      }
+    }
+    push(start, v[i], cur.bulge);
+  }
+  if (!closed_) push(moved.back().b, v.back(), 0);
+  auto copy = std::static_pointer_cast<PolylineBase>(Clone());
+  copy->vertices_ = std::move(out);
+  return {copy};
+}
+
 // ---- Leader
 const std::vector<Point3>& Leader::Vertices() const { Live(); return vertices_; }
 void Leader::SetVertices(std::vector<Point3> v) { Touch(); vertices_ = std::move(v); }
@@ -334,8 +410,72 @@ std::vector<geom::Curve> OpaqueEntity::Curves() const {
   return out;
 }
 
-void OpaqueEntity::TransformBy(const geom::Transform&) {
-  RaiseHost(ObjectName() + " 不能变换");
+namespace {
+// Where a record type keeps its geometry: positions, unit directions and sized vectors (the x
+// group; y and z follow 10 and 20 codes later).
+struct OpaqueLayout {
+  const char* type;
+  std::vector<int> points, directions, vectors;
+};
+const OpaqueLayout* LayoutOf(const std::string& type) {
+  static const OpaqueLayout layouts[] = {
+      {"SPLINE", {10, 11}, {12, 13}, {}},
+      {"SOLID", {10, 11, 12, 13}, {}, {}},
+      {"TRACE", {10, 11, 12, 13}, {}, {}},
+      {"3DFACE", {10, 11, 12, 13}, {}, {}},
+      {"XLINE", {10}, {11}, {}},
+      {"RAY", {10}, {11}, {}},
+      {"IMAGE", {10}, {}, {11, 12}},
+      {"WIPEOUT", {10}, {}, {11, 12}},
+  };
+  for (const auto& l : layouts)
+    if (NamesEqual(type, l.type)) return &l;
+  return nullptr;
+}
+bool Contains(const std::vector<int>& v, int c) { return std::find(v.begin(), v.end(), c) != v.end(); }
+std::string NumberText(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
+
+// Records whose layout is known move, rotate, scale and mirror; the rest are refused rather
+// than guessed at. Everything is computed before anything is written.
+void OpaqueEntity::TransformBy(const geom::Transform& t) {
+  const OpaqueLayout* layout = LayoutOf(dxfType_);
+  if (!layout) RaiseHost(ObjectName() + " 不能移动、旋转或镜像");
+  std::vector<Group> g = groups_;
+  auto number = [&](size_t i) {
+    char* end = nullptr;
+    const double v = std::strtod(g[i].value.c_str(), &end);
+    if (end == g[i].value.c_str() || !std::isfinite(v))
+      RaiseHost(ObjectName() + " 的坐标无效: \"" + g[i].value + "\"");
+    return v;
+  };
+  for (size_t i = 0; i < g.size(); ++i)
+    if (g[i].code == 230 && std::fabs(number(i) - 1) > 1e-9)
+      RaiseHost(ObjectName() + " 不在 XY 平面内，不能变换");
+  for (size_t i = 0; i + 1 < g.size(); ++i) {
+    const int c = g[i].code;
+    const bool point = Contains(layout->points, c), dir = Contains(layout->directions, c),
+               vec = Contains(layout->vectors, c);
+    if (!(point || dir || vec) || g[i + 1].code != c + 10) continue;
+    const bool hasZ = i + 2 < g.size() && g[i + 2].code == c + 20;
+    Point3 p{number(i), number(i + 1), hasZ ? number(i + 2) : 0};
+    if (point) {
+      p = t.Apply(p);
+    } else {
+      p = t.ApplyVector(p);
+      const double len = std::hypot(p.x, p.y, p.z);
+      if (dir && len > 0) p = {p.x / len, p.y / len, p.z / len};
+    }
+    g[i].value = NumberText(p.x);
+    g[i + 1].value = NumberText(p.y);
+    if (hasZ) g[i + 2].value = NumberText(p.z);
+    i += hasZ ? 2 : 1;
+  }
+  groups_ = std::move(g);
 }
 
 }  // namespace kv::cad

@@ -165,6 +165,10 @@ class PolylineBase : public Entity {
   PolylineBase(const PolylineBase&) = default;
   PolylineBase& operator=(const PolylineBase&) = default;
   virtual int CoordsPerVertex() const = 0;
+  // One polyline: each segment moved to its left (arcs keep their centre and included angle),
+  // straight corners meeting where the moved lines cross, other corners joined by a straight
+  // piece. Self-intersections of a large offset are not trimmed.
+  std::vector<std::shared_ptr<Entity>> OffsetCopies(double distance) const override;
 
  private:
   std::vector<PolyVertex> vertices_;
@@ -243,7 +247,10 @@ class OpaqueEntity : public EntityOf<OpaqueEntity> {
   std::vector<RawObject> trailing;
   // Points found in the groups 10/20/30 .. 18/28/38 count for extents and selection.
   std::vector<geom::Curve> Curves() const override;
-  void TransformBy(const geom::Transform& t) override;  // raises 440: the data is not understood
+  // SPLINE, SOLID, TRACE, 3DFACE, XLINE, RAY, IMAGE and WIPEOUT in the XY plane have their
+  // point and vector groups transformed; any other record raises 440 (its data is not
+  // understood) and stays as it was.
+  void TransformBy(const geom::Transform& t) override;
 
  private:
   std::string dxfType_;

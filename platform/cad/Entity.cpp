@@ -145,21 +145,28 @@ std::shared_ptr<Entity> Entity::MakeFromCurve(const geom::Curve&) const {
   throw Error(kv::vb::kErrInvalidCall, ObjectName() + " 不能偏移");
 }
 
-std::vector<std::shared_ptr<Entity>> Entity::Offset(double distance) {
-  Live();
-  if (distance == 0) throw Error(kv::vb::kErrInvalidCall, "偏移距离不能为 0");
+std::vector<std::shared_ptr<Entity>> Entity::OffsetCopies(double distance) const {
   std::vector<std::shared_ptr<Entity>> made;
   for (const auto& c : IntersectCurves()) {
     auto oc = geom::Offset(c, distance);
     if (!oc) throw Error(kv::vb::kErrInvalidCall, "无法按该距离偏移");
-    auto e = MakeFromCurve(*oc);
+    made.push_back(MakeFromCurve(*oc));
+  }
+  return made;
+}
+
+std::vector<std::shared_ptr<Entity>> Entity::Offset(double distance) {
+  Live();
+  if (distance == 0) throw Error(kv::vb::kErrInvalidCall, "偏移距离不能为 0");
+  if (!std::isfinite(distance)) throw Error(kv::vb::kErrInvalidCall, "偏移距离无效");
+  std::vector<std::shared_ptr<Entity>> made = OffsetCopies(distance);
+  for (auto& e : made) {
     // The copy keeps the source's properties.
     e->layer_ = layer_;
     e->color_ = color_;
     e->linetype_ = linetype_;
     e->ltscale_ = ltscale_;
     e->lineweight_ = lineweight_;
-    made.push_back(std::move(e));
   }
   std::vector<std::shared_ptr<Entity>> out;
   for (auto& e : made) out.push_back(PlaceCopy(*this, std::move(e)));

@@ -42,6 +42,9 @@ class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity
   bool Highlighted() const;
   void Highlight(bool on);
   void Update();  // redraw request; nothing to do in the model, but raises when erased
+  // Call before writing one of an entity's public data fields (dimension definition points,
+  // a reference's seqendLayer ...), so the change joins the undo record and is notified.
+  void WillChange() { Touch(); }
   bool IsErased() const { return erased_; }
 
   // Deletes the entity from its owner; later member calls raise.
@@ -103,6 +106,8 @@ class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity
   // Default offset: each IntersectCurves() curve offset; entities that can be rebuilt from a
   // curve override MakeFromCurve.
   virtual std::shared_ptr<Entity> MakeFromCurve(const geom::Curve& c) const;
+  // The detached offset copies (Offset places them); default: one per IntersectCurves() curve.
+  virtual std::vector<std::shared_ptr<Entity>> OffsetCopies(double distance) const;
   // Measures a text in the document's style (defaults when detached).
   geom::Box TextBox(const std::string& text, const std::string& style, double height,
                     double widthFactor, const Point3& insertion, double rotation) const;

@@ -1,5 +1,6 @@
 #include "platform/cad/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/cad/Detail.h"
@@ -200,15 +201,46 @@ geom::Box TextBase::TextExtents() const {
 }
 
 void TextBase::TransformBy(const geom::Transform& t) {
+  const bool mirror = t.IsMirror();
+  Point3 before[4];
+  if (mirror) Corners(before);
   const double s = UniformScale(t);
   insertion_ = t.Apply(insertion_);
   alignPoint_ = t.Apply(alignPoint_);
   height_ *= s;
   double rot = TransformAngle(t, rotation_);
-  // Mirrored text stays readable: it keeps a direction within 90° of the old one.
-  if (t.IsMirror() && std::cos(rot - rotation_) < 0) rot = geom::NormalizeAngle(rot + kPi);
+  if (mirror) {
+    // Mirrored text stays readable (the host's MIRRTEXT 0): it keeps a direction within 90°
+    // of the old one and fills the mirror image of its old box.
+    if (std::cos(rot - rotation_) < 0) rot = geom::NormalizeAngle(rot + kPi);
+    if ((horizontal_ == 3 || horizontal_ == 5) &&
+        std::cos(geom::AngleFromXAxis(insertion_, alignPoint_) - rotation_) < 0)
+      std::swap(insertion_, alignPoint_);
+  }
   rotation_ = rot;
   Realign();
+  if (!mirror) return;
+  Point3 after[4];
+  Corners(after);
+  // The new lower-left corner is the mirrored corner lowest along the new axes.
+  // Along the new box's own axes (aligned texts take theirs from the two points).
+  const double dir = after[1] == after[0] ? rotation_ : geom::AngleFromXAxis(after[0], after[1]);
+  const double c = std::cos(dir), sn = std::sin(dir);
+  Point3 target = t.Apply(before[0]);
+  double best = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Point3 p = t.Apply(before[i]);
+    const double key = (p.x * c + p.y * sn) + (-p.x * sn + p.y * c);
+    if (i == 0 || key < best - 1e-12) {
+      best = key;
+      target = p;
+    }
+  }
+  const double dx = target.x - after[0].x, dy = target.y - after[0].y;
+  insertion_.x += dx;
+  insertion_.y += dy;
+  alignPoint_.x += dx;
+  alignPoint_.y += dy;
 }
 
 // ---- Attribute definition / reference
