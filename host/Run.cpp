@@ -94,6 +94,16 @@ int RunVerb(const Options& o, std::ostream& out, std::ostream& err) {
     session.LoadLibraries(o.libraries);
     std::vector<CommandRef> commands;
     for (const auto& name : o.commands) commands.push_back(session.Resolve(name));
+    // Every command of the script is known before the first one runs, so a misspelt one
+    // late in the script does not cost a long run and leaves no file behind.
+    for (forms::Script scan = script; const auto line = scan.Next();) {
+      if (line->Verb() != "command") continue;
+      try {
+        session.Resolve(line->Rest());
+      } catch (const BadInput& e) {
+        throw BadInput(e.Number(), script.Name() + " line " + std::to_string(line->number) + ": " + e.Description());
+      }
+    }
     session.OpenDrawing(o.drawing);
     started = true;
 

@@ -112,12 +112,16 @@ void Setup(const fs::path& rootIn, std::ostream& shown) {
     out << "created " << dir.string() << "\n";
   }
 
-  const fs::path dbFile = tree / "DB" / "KvCAD.db";
-  const bool hadDb = os::FileExists(dbFile);
-  const auto report = dbsetup::CreateLocalDatabase(dbFile, data);
-  if (!hadDb) out << "created the database " << dbFile.string() << "\n";
-  for (const auto& t : report)
-    if (!t.skipped && t.rows > 0) out << "database: " << t.rows << " rows into " << t.table << "\n";
+  // The second host's libraries read their own copy below "ZWCAD路径" (the same root).
+  for (const fs::path& dbFile : {tree / "DB" / "KvCAD.db", root / "ZnCAD" / "DB" / "KvCAD.db"}) {
+    const bool hadDb = os::FileExists(dbFile);
+    const auto report = dbsetup::CreateLocalDatabase(dbFile, data);
+    if (!hadDb) out << "created the database " << dbFile.string() << "\n";
+    for (const auto& t : report)
+      if (!t.skipped && t.rows > 0)
+        out << "database " << dbFile.parent_path().parent_path().filename().string() << ": " << t.rows
+            << " rows into " << t.table << "\n";
+  }
 
   registry::Store store(registry::Store::DefaultPath(root));
   const std::string rootText = root.string();

@@ -64,11 +64,12 @@ struct BadCase {
   const char* name;
   std::vector<std::string> args;  // after "run"; ROOT, OUT, BAD, PROBE are replaced
   const char* message;
+  bool logged = false;  // a script that went wrong still leaves its transcript
 };
 
 TEST(Run, BadInputEndsWithOneMessageAndWritesNothing) {
   TempDir t;
-  const fs::path bad = t.path / "bad.dxf", out = t.path / "out.dxf";
+  const fs::path bad = t.path / "bad.dxf", out = t.path / "out.dxf", log = t.path / "t.txt";
   WriteText(bad, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
   const BadCase cases[] = {
       {"unknown command", {"--root", "ROOT", "--out", "OUT", "Nothing.Here"}, "unknown command Nothing.Here"},
@@ -81,7 +82,7 @@ TEST(Run, BadInputEndsWithOneMessageAndWritesNothing) {
       {"missing library", {"--root", "ROOT", "--library", "/no/such.so", "--out", "OUT"}, "/no/such.so"},
       {"unknown option", {"--root", "ROOT", "--colour", "red"}, "unknown option --colour"},
       {"command without a script", {"--root", "ROOT", "--library", "PROBE", "--out", "OUT", "Probe.Line"},
-       "no script was given (--script FILE) but the command asks for a point"},
+       "no script was given (--script FILE) but the command asks for a point", true},
       {"no transcript folder", {"--root", "ROOT", "--out", "OUT", "--transcript", "/no/such/folder/t.txt"}, "no folder"},
       {"no out folder", {"--root", "ROOT", "--out", "/no/such/folder/x.dxf"}, "no folder"},
   };
@@ -94,11 +95,17 @@ TEST(Run, BadInputEndsWithOneMessageAndWritesNothing) {
       if (a == "PROBE") a = KV_PROBE_LIB;
       args.push_back(a);
     }
+    const bool ownLog = std::find(args.begin(), args.end(), "--transcript") == args.end();
+    if (ownLog) args.insert(args.end(), {"--transcript", log.string()});
+    fs::remove(log);
     const RunResult r = Kvcad(args);
     EXPECT_EQ(r.code, 2) << c.name << ": " << r.err;
     EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     EXPECT_FALSE(fs::exists(out)) << c.name;
+    if (ownLog) {
+      EXPECT_EQ(fs::exists(log), c.logged) << c.name;
+    }
   }
 }
 

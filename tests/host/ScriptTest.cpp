@@ -1,5 +1,7 @@
 // The script language: answers of every kind, several commands in one script, dialogs and
 // message boxes, and the errors that name the line.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ namespace kvtest {
 namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Scripted {
   RunResult result;
@@ -114,6 +117,29 @@ TEST(Script, ARequestTheScriptDoesNotAnswerStopsTheRunAtItsLine) {
     EXPECT_THAT(s.result.err, HasSubstr(std::string(c.line) + ":")) << c.name;
     EXPECT_THAT(s.result.err, HasSubstr(c.message)) << c.name << ": " << s.result.err;
     EXPECT_FALSE(s.wrote) << c.name;
+  }
+}
+
+// The script's commands are checked before the first one runs: nothing runs, nothing is written.
+TEST(Script, ABadCommandLineLateInTheScriptStopsTheRunBeforeItStarts) {
+  const ErrorCase cases[] = {
+      {"unknown class", "command Probe.Line\npoint 0,0\npoint 1,1\n\ncommand Nobody.Line\n", "line 5", "no class Nobody"},
+      {"unknown method", "command Probe.Line\npoint 0,0\npoint 1,1\ncommand Probe.Fly\n", "line 4", "has no method Fly"},
+      {"no name", "command Probe.Line\npoint 0,0\npoint 1,1\ncommand\n", "line 4", "is not a command"},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    const fs::path script = t.path / "s.kvs", out = t.path / "out.dxf", log = t.path / "t.txt";
+    WriteText(script, c.script);
+    const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--script",
+                               script.string(), "--transcript", log.string(), "--out", out.string()});
+    EXPECT_EQ(r.code, 2) << c.name << ": " << r.err;
+    EXPECT_THAT(r.err, HasSubstr("s.kvs " + std::string(c.line) + ":")) << c.name << ": " << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    EXPECT_THAT(r.out, Not(HasSubstr("command:"))) << c.name;
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+    EXPECT_FALSE(fs::exists(log)) << c.name;
   }
 }
 

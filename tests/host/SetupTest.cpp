@@ -39,11 +39,14 @@ TEST(Setup, LaysOutTheInstallTree) {
     EXPECT_TRUE(fs::is_directory(tree / U8(folder))) << folder;
 }
 
-TEST(Setup, CreatesTheLocalDatabaseFromTheSchemaAndSeed) {
-  const fs::path db = InstalledRoot() / "KvCAD" / "DB" / "KvCAD.db";
-  ASSERT_TRUE(fs::is_regular_file(db));
-  EXPECT_EQ(Sqlite(db, "select count(*) from sqlite_master where name='材料名称'"), "1");
-  EXPECT_NE(Sqlite(db, "select count(*) from \\\"材料名称\\\""), "0");
+// Each host's libraries open the database below their own folder of the same root.
+TEST(Setup, CreatesEachHostsLocalDatabaseFromTheSchemaAndSeed) {
+  for (const char* product : {"KvCAD", "ZnCAD"}) {
+    const fs::path db = InstalledRoot() / product / "DB" / "KvCAD.db";
+    ASSERT_TRUE(fs::is_regular_file(db)) << product;
+    EXPECT_EQ(Sqlite(db, "select count(*) from sqlite_master where name='材料名称'"), "1") << product;
+    EXPECT_NE(Sqlite(db, "select count(*) from \\\"材料名称\\\""), "0") << product;
+  }
 }
 
 struct SettingCase {
@@ -87,6 +90,8 @@ TEST(Setup, ASecondRunKeepsUserDataAndChangedSettings) {
   kv::registry::Store store(root / "KvCAD" / "kvcad.reg");
   store.SetValue(store.OpenKey(kv::registry::Root::LocalMachine, "SoftWare\\Kv工作室\\KvCAD\\2008"), "单位名称", "我的公司");
   fs::remove(root / "KvCAD" / U8("帮助"));
+  const fs::path secondDb = root / "ZnCAD" / "DB" / "KvCAD.db";
+  fs::remove(secondDb);
 
   const RunResult again = Kvcad({"setup", "--root", root.string()});
   ASSERT_EQ(again.code, 0) << again.err;
@@ -94,7 +99,8 @@ TEST(Setup, ASecondRunKeepsUserDataAndChangedSettings) {
   EXPECT_EQ(Setting(root, "SoftWare\\Kv工作室\\KvCAD\\2008", "单位名称"), "我的公司");
   EXPECT_THAT(again.out, HasSubstr("created " + (root / "KvCAD" / U8("帮助")).string()));
   EXPECT_THAT(again.out, Not(HasSubstr("settings:")));
-  EXPECT_THAT(again.out, Not(HasSubstr("created the database")));
+  EXPECT_THAT(again.out, HasSubstr("created the database " + secondDb.string()));
+  EXPECT_THAT(again.out, Not(HasSubstr("created the database " + (root / "KvCAD" / "DB" / "KvCAD.db").string())));
 
   const RunResult third = Kvcad({"setup", "--root", root.string()});
   EXPECT_THAT(third.out, HasSubstr("nothing to change"));
