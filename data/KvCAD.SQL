@@ -572,6 +572,33 @@ CREATE TABLE IF NOT EXISTS "名片信息" (
   "备注" TEXT
 );
 
+-- Size keys: a lookup by size reads the first row, so a second row with the same key would be
+-- silently ignored or picked at random. One coarse pitch per diameter, any number of fine ones.
+CREATE UNIQUE INDEX IF NOT EXISTS "普通螺纹基本尺寸_d_p" ON "普通螺纹基本尺寸" ("d", "p");
+CREATE UNIQUE INDEX IF NOT EXISTS "普通螺纹基本尺寸_粗牙" ON "普通螺纹基本尺寸" ("d") WHERE "kind" = '粗';
+CREATE UNIQUE INDEX IF NOT EXISTS "沉头用沉孔尺寸_kind_d" ON "沉头用沉孔尺寸" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "圆柱及六角头用沉孔尺寸_kind_d" ON "圆柱及六角头用沉孔尺寸" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB5782_5783_kind_d" ON "GB5782_5783" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB70_d" ON "GB70" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB71_78_80_kind_d" ON "GB71_78_80" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB75_79_kind_d" ON "GB75_79" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB819_d" ON "GB819" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB14_801_kind_d" ON "GB14_801" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB818_d" ON "GB818" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB2673_d" ON "GB2673" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB8931_d0" ON "GB8931" ("d0");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB8941_d0" ON "GB8941" ("d0");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB971_d" ON "GB971" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB93_d" ON "GB93" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB886_kind_d" ON "GB886" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB117_118_119_kind_d" ON "GB117_118_119" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB878_d" ON "GB878" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB1096_b_h" ON "GB1096" ("b", "h");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB6170_6172_kind_d" ON "GB6170_6172" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_d" ON "GB810_812" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB867_869_kind_d" ON "GB867_869" ("kind", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "GB870_d" ON "GB870" ("d");
+
 -- @postgresql
 -- Text compares and sorts by code point, as SQLite's BINARY does, whatever the
 -- collation the server database was created with.
