@@ -158,18 +158,21 @@ void Document::ReserveHandle(const std::string& handle) {
   if (v >= handleSeed_) handleSeed_ = v + 1;
 }
 
+std::string Document::ClaimHandle(const std::string& wanted, const kv::vb::Object* owner) {
+  if (wanted.empty()) return AllocateHandle();
+  ParseHandle(wanted);
+  const std::string key = HandleKey(wanted);
+  auto entity = byHandle_.find(key);
+  auto record = recordsByHandle_.find(key);
+  if ((entity != byHandle_.end() && !entity->second.expired()) ||
+      (record != recordsByHandle_.end() && record->second != owner))
+    RaiseHost("句柄 " + wanted + " 已被使用");
+  ReserveHandle(wanted);
+  return wanted;
+}
+
 void Document::Register(Entity& e, const std::string& handle) {
-  std::string h = handle;
-  if (h.empty()) {
-    h = AllocateHandle();
-  } else {
-    ParseHandle(h);
-    const std::string key = HandleKey(h);
-    auto it = byHandle_.find(key);
-    if ((it != byHandle_.end() && !it->second.expired()) || recordsByHandle_.count(key))
-      RaiseHost("句柄 " + h + " 已被使用");
-    ReserveHandle(h);
-  }
+  const std::string h = ClaimHandle(handle, nullptr);
   auto& id = e.MutableIdent();
   id.handle = h;
   id.objectId = NextObjectId();
@@ -180,18 +183,9 @@ void Document::Register(Entity& e, const std::string& handle) {
 
 void Document::RegisterRecord(kv::vb::Object* rec, std::string& handle, int32_t& id,
                               const std::string& wanted) {
+  // Claimed before the old handle is let go, so a refused handle leaves the record as it was.
+  const std::string h = ClaimHandle(wanted, rec);
   if (!handle.empty()) recordsByHandle_.erase(HandleKey(handle));
-  std::string h = wanted;
-  if (h.empty()) {
-    h = AllocateHandle();
-  } else {
-    ParseHandle(h);
-    const std::string key = HandleKey(h);
-    auto it = byHandle_.find(key);
-    if ((it != byHandle_.end() && !it->second.expired()) || recordsByHandle_.count(key))
-      RaiseHost("句柄 " + h + " 已被使用");
-    ReserveHandle(h);
-  }
   recordsByHandle_[HandleKey(h)] = rec;
   handle = h;
   if (id == 0) id = NextObjectId();

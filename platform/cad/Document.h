@@ -163,6 +163,8 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   void Register(Entity& e, const std::string& handle);  // assigns handle + object id
   void RegisterRecord(kv::vb::Object* rec, std::string& handle, int32_t& id,
                       const std::string& wanted);
+  // The wanted handle when it is free (or already `owner`'s), else raises; a new one when empty.
+  std::string ClaimHandle(const std::string& wanted, const kv::vb::Object* owner);
   void Unregister(const Entity& e);
   void NoteAdded(const std::shared_ptr<Entity>& e);
   void NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t index);

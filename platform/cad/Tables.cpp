@@ -176,7 +176,7 @@ std::shared_ptr<T> SymbolTable<T>::AddRaw(const std::string& name, const std::st
   if (auto existing = Find(name)) {
     if (!handle.empty() && doc && !NamesEqual(existing->Handle(), handle)) {
       int32_t id = existing->ObjectID();
-      std::string h;
+      std::string h = existing->Handle();  // released once the new handle is claimed
       doc->RegisterRecord(existing.get(), h, id, handle);
       existing->SetHandleRaw(h);
     }

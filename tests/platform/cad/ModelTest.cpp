@@ -273,6 +273,16 @@ TEST_F(ModelTest, HandlesAreUniqueAndFindTheirObjects) {
   EXPECT_EQ(refused->OwnerBlock(), ms.get());
   b->Delete();
   EXPECT_EQ(ErrorNumber([&] { doc->HandleToObject(b->Handle()); }), 440);
+
+  // A record given the handle a file names lets its old one go; a handle in use is refused
+  // and leaves the record as it was.
+  auto layer0 = doc->Layers().Find("0");
+  const std::string old = layer0->Handle();
+  doc->Layers().AddRaw("0", "7A1");
+  EXPECT_EQ(doc->HandleToObject("7A1"), layer0);
+  EXPECT_EQ(ErrorNumber([&] { doc->HandleToObject(old); }), 440);
+  EXPECT_EQ(ErrorNumber([&] { doc->Layers().AddRaw("0", a->Handle()); }), 440);
+  EXPECT_EQ(doc->HandleToObject("7A1"), layer0);
 }
 
 TEST_F(ModelTest, ErasedObjectsRaise) {
