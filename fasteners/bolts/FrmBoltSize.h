@@ -12,7 +12,7 @@
 
 namespace KvCADLib04 {
 
-struct SizeDialogSpec {
+struct SizeDialogSetup {
   const char* name;     // "FrmGB5782"
   const char* caption;  // "GB5782 六角头螺栓"
   const char* table;    // "GB5782_5783"
@@ -30,9 +30,9 @@ struct SizeChoice {
 
 class FrmBoltSize : public kv::forms::Form {
  public:
-  FrmBoltSize(kv::libcore::LibModule& lib, const SizeDialogSpec& spec);
+  FrmBoltSize(kv::libcore::LibModule& lib, const SizeDialogSetup& setup);
 
-  const SizeDialogSpec& Spec() const { return spec_; }
+  const SizeDialogSetup& Spec() const { return setup_; }
   // The values OK accepted (read after the modal show, before Unload).
   SizeChoice ReadChoice() const;
 
@@ -59,7 +59,7 @@ class FrmBoltSize : public kv::forms::Form {
   bool InRange(const std::string& text, const kv::forms::ComboBox& list, double& value) const;
 
   kv::libcore::LibModule& lib_;
-  SizeDialogSpec spec_;
+  SizeDialogSetup setup_;
 };
 
 // The pieces of a LengthList as the list shows them: the pieces before a comma as they are,
