@@ -1,16 +1,14 @@
 #include "platform/os/Files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "platform/os/Replace.h"
 #include "platform/vb/Error.h"
 
 namespace kv::os {
@@ -27,26 +25,6 @@ constexpr size_t kMaxNameBytes = 200;
     default: number = 75; break;
   }
   kv::vb::Raise(number, what + " \"" + path.string() + "\": " + std::strerror(err));
-}
-
-std::string TempName(const std::string& base) {
-  static std::atomic<unsigned> counter{0};
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  std::ostringstream s;
-  s << '.' << base << ".tmp-" << getpid() << '-' << counter++ << '-' << std::hex << rng();
-  return s.str();
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -69,47 +47,9 @@ std::string SafeFileName(std::string_view name) {
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const std::string base = path.filename().string();
-  if (base.empty()) kv::vb::Raise(75, "no file name in \"" + path.string() + "\"");
-  struct stat old{};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode))
-    kv::vb::Raise(75, "\"" + path.string() + "\" is a folder, not a file");
-
-  std::filesystem::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / TempName(base);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) RaiseErrno(errno, "cannot write into the folder of", path);
-  }
-  if (fd < 0) RaiseErrno(EEXIST, "cannot make a temporary file for", path);
-
-  auto fail = [&](int err, const std::string& what) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseErrno(err, what, path);
-  };
-  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) fail(errno, "cannot keep the mode of");
-  if (!WriteAll(fd, bytes)) fail(errno, "cannot write");
-  if (::fsync(fd) != 0) fail(errno, "cannot flush");
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    RaiseErrno(err, "cannot write", path);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    RaiseErrno(err, "cannot replace", path);
-  }
-  // The rename itself must reach the disk too.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  ReplacementFile out(path);
+  out.Write(bytes);
+  out.Commit();
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

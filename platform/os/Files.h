@@ -12,11 +12,10 @@ namespace kv::os {
 // else raises kv::vb::Error 5 saying what is wrong with it.
 std::string SafeFileName(std::string_view name);
 
-// Writes through a temporary file in the same folder (flushed to disk), then renames it over
-// `path`. On any failure the old file is untouched, the temporary is gone, and
-// kv::vb::Error is raised (76 the folder does not exist, 70 permission denied, 61 disk full,
-// 75 other failures) naming the file and the system's reason. A new file gets the usual
-// permissions (0666 less the umask); a replaced file keeps its mode.
+// Writes `bytes` through a ReplacementFile (Replace.h), so on any failure the old file is
+// untouched and no temporary stays; raises kv::vb::Error (76 the folder does not exist, 70
+// permission denied, 61 disk full, 75 a write-protected target or other failures) naming the
+// file and the system's reason. A replaced file keeps its mode; a link keeps pointing at it.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file; raises 53 when it does not exist, 75 when it cannot be read.

@@ -15,29 +15,6 @@ using namespace kv::os;
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-size_t EntryCount(const std::filesystem::path& folder) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
-  return n;
-}
-
-template <class F>
-int ErrorNumberOf(F&& f) {
-  try {
-    f();
-  } catch (const kv::vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
-
 // Makes every write past `bytes` fail with EFBIG for the lifetime of the object, the way a
 // full disk or a quota stops a write halfway.
 class FileSizeLimit {

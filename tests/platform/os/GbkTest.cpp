@@ -15,13 +15,6 @@ using namespace kv::os;
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Python() {
   const char* p = std::getenv("KV_PYTHON");
   return p && *p ? p : "/usr/bin/python3";

@@ -19,13 +19,6 @@ using namespace kv::os;
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Sets an environment variable for the lifetime of the object.
 class EnvVar {
  public:

@@ -2,7 +2,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/vb/Error.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -22,3 +26,26 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+inline std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline size_t EntryCount(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+template <class F>
+inline int ErrorNumberOf(F&& f) {
+  try {
+    f();
+  } catch (const kv::vb::Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
