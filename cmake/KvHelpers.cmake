@@ -35,3 +35,28 @@ function(kv_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KVCAD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# Shipped files (frames, common blocks, templates, help, pictures) are written at build time by
+# generators in tools/ into KV_SHIPPED_DIR, laid out like the install root ("KvCAD/图框/分区/A3.dxf");
+# `kvcad setup` copies them into the tree. Generators must be deterministic.
+set(KV_SHIPPED_DIR ${PROJECT_BINARY_DIR}/shipped)
+# kv_shipped(NAME COMMAND cmd args... [OUTPUTS files...] [DEPENDS files-or-targets...])
+# OUTPUTS are relative to KV_SHIPPED_DIR; a generator that writes many files may name none, and
+# then runs whenever a DEPENDS entry changes (a stamp records the run).
+function(kv_shipped name)
+  cmake_parse_arguments(A "" "" "COMMAND;OUTPUTS;DEPENDS" ${ARGN})
+  set(outs)
+  foreach(o IN LISTS A_OUTPUTS)
+    list(APPEND outs ${KV_SHIPPED_DIR}/${o})
+  endforeach()
+  set(stamp ${PROJECT_BINARY_DIR}/shipped-stamps/${name}.stamp)
+  add_custom_command(OUTPUT ${stamp} ${outs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_SHIPPED_DIR}
+    COMMAND ${A_COMMAND}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${A_DEPENDS}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    COMMENT "Generating the shipped files of ${name}" VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp} ${outs})
+  set_property(GLOBAL APPEND PROPERTY KV_SHIPPED_TARGETS ${name})
+endfunction()

@@ -34,6 +34,22 @@ fs::path DataFolder() {
                   "no data folder with KvCAD.SQL found (tried " + names + "; set KVCAD_DATA_DIR)");
 }
 
+fs::path ShippedFolder() {
+  std::vector<fs::path> tried;
+  if (const char* env = std::getenv("KVCAD_SHIPPED_DIR"); env && *env) tried.emplace_back(env);
+  if (const fs::path exe = ExecutableFolder(); !exe.empty())
+    tried.push_back(exe.parent_path() / "share" / "kvcad" / "shipped");
+  tried.emplace_back(build::kShippedDir);
+  std::string names;
+  for (const auto& dir : tried) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return dir;
+    names += (names.empty() ? "" : ", ") + dir.string();
+  }
+  throw vb::Error(vb::kErrFileNotFound,
+                  "no shipped files found (tried " + names + "; set KVCAD_SHIPPED_DIR)");
+}
+
 std::vector<std::string> BuiltLibraries() {
   return {build::kLibraryNames.begin(), build::kLibraryNames.end()};
 }

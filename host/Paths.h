@@ -19,6 +19,10 @@ std::filesystem::path ExecutableFolder();
 // holding KvCAD.SQL. Raises 53 naming what was tried.
 std::filesystem::path DataFolder();
 
+// KVCAD_SHIPPED_DIR, else <exe>/../share/kvcad/shipped, else this build tree's generated files;
+// the first that is a folder. Raises 53 naming what was tried.
+std::filesystem::path ShippedFolder();
+
 // The command libraries this build makes, in load order ("KvDLL", "KvCADLib01", ...).
 std::vector<std::string> BuiltLibraries();
 

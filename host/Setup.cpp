@@ -1,5 +1,7 @@
 #include "host/Setup.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <ostream>
 #include <sstream>
@@ -11,7 +13,9 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Registry.h"
 #include "platform/os/Files.h"
+#include "platform/os/Shipped.h"
 #include "platform/registry/Credentials.h"
+#include "platform/registry/Programs.h"
 #include "platform/registry/Store.h"
 #include "platform/vb/Error.h"
 
@@ -74,6 +78,27 @@ void EnsureLibraries(registry::Store& store, std::ostream& out) {
   if (changed) store.SetValue(key, s.name, list);
 }
 
+// A program setting names the first installed candidate; an empty one is filled once such a
+// program is installed, and a path a person wrote stays.
+void EnsurePrograms(registry::Store& store, std::ostream& out) {
+  for (const auto& program : registry::ProgramSettings()) {
+    std::string found;
+    for (const char* candidate : program.candidates)
+      if (::access(candidate, X_OK) == 0 && os::FileExists(candidate)) {
+        found = candidate;
+        break;
+      }
+    if (!store.KeyExists(Root::LocalMachine, registry::kProgramsKey)) store.CreateKey(Root::LocalMachine, registry::kProgramsKey);
+    const registry::Key key = store.OpenKey(Root::LocalMachine, registry::kProgramsKey);
+    registry::Value existing;
+    const bool present = store.TryQueryValue(key, program.name, existing) == registry::Lookup::Found;
+    if (present && !(existing.type == registry::ValueType::String && existing.text.empty() && !found.empty())) continue;
+    store.SetValue(key, program.name, found);
+    out << "settings: [" << registry::kProgramsKey << "] \"" << program.name << "\"=\"" << found << "\""
+        << (found.empty() ? " (no such program is installed: set its absolute path here)" : "") << "\n";
+  }
+}
+
 void EnsureCredentials(const fs::path& file, std::ostream& out) {
   std::error_code ec;
   if (fs::exists(file, ec)) {
@@ -123,6 +148,9 @@ void Setup(const fs::path& rootIn, std::ostream& shown) {
             << " rows into " << t.table << "\n";
   }
 
+  for (const auto& change : os::InstallShippedFiles(ShippedFolder(), root))
+    out << (change.added ? "installed " : "updated ") << (root / change.file).string() << "\n";
+
   registry::Store store(registry::Store::DefaultPath(root));
   const std::string rootText = root.string();
   const std::vector<Setting> settings = {
@@ -141,6 +169,7 @@ void Setup(const fs::path& rootIn, std::ostream& shown) {
   };
   for (const auto& s : settings) EnsureValue(store, s, out);
   EnsureLibraries(store, out);
+  EnsurePrograms(store, out);
   EnsureCredentials(registry::Credentials::DefaultPath(root), out);
   shown << out.str();
   if (out.str().empty()) shown << "setup: nothing to change\n";

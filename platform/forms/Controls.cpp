@@ -1,5 +1,7 @@
 #include "platform/forms/Controls.h"
 
+#include "platform/os/Paths.h"
+
 #include <algorithm>
 
 #include "platform/forms/Form.h"
@@ -698,7 +700,27 @@ void Image::SetPicture(std::string resource) {
   Touch();
   picture_ = std::move(resource);
 }
-std::string Image::Describe() const { return "picture " + Quoted(picture_); }
+std::filesystem::path PictureFile(std::string_view picture) {
+  if (picture.empty() || picture.find('/') != std::string_view::npos || picture.find("..") != std::string_view::npos)
+    return {};
+  const std::filesystem::path folder = kv::os::KvCADFolder() / "App" / "图片";
+  std::error_code ec;
+  const std::filesystem::path named = folder / std::string(picture);
+  if (named.has_extension() && std::filesystem::is_regular_file(named, ec)) return named;
+  for (const char* kind : {".svg", ".png"}) {
+    std::filesystem::path file = folder / (std::string(picture) + kind);
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+  }
+  return {};
+}
+
+std::string DescribePicture(std::string_view picture) {
+  if (picture.empty()) return "(no picture)";
+  const auto file = PictureFile(picture);
+  return Quoted(std::string(picture)) + (file.empty() ? " (no picture file)" : " " + file.string());
+}
+
+std::string Image::Describe() const { return "picture " + DescribePicture(picture_); }
 
 CommandButton::CommandButton(Place place, std::string name)
     : CaptionedControl(place, std::move(name), ControlKind::CommandButton) {}

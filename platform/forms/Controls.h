@@ -3,6 +3,7 @@
 // frame, image and command button, with the members and events the dialogs use.
 // Indexes into lists are 0-based as VB's ListIndex is; -1 means "none".
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -273,11 +274,19 @@ class Frame : public CaptionedControl {
 };
 
 // A fixed picture, named by its resource.
+// A picture names a file the install tree ships in KvCAD/App/图片: a bare name ("GB5782Z") is
+// the SVG or PNG file of that name there, a name with its kind ("AsmOpen.png") that file.
+// The file's absolute path, or empty when it is not installed (the dialog goes on without it).
+std::filesystem::path PictureFile(std::string_view picture);
+// How drivers and the transcript show a picture: its name and the file a person can open.
+std::string DescribePicture(std::string_view picture);
+
 class Image : public Control {
  public:
   Image(Place place, std::string name);
   const std::string& Picture() const;
   void SetPicture(std::string resource);
+  std::filesystem::path PicturePath() const { return PictureFile(picture_); }
   std::string Describe() const override;
 
  protected:

@@ -152,6 +152,10 @@ void Form::Show(ShowMode mode) {
   Driver* driver = mode == Modal ? &CurrentDriver() : nullptr;
 
   Record("dialog", name_ + " \"" + caption_ + "\"" + (mode == Modal ? " (modal)" : " (modeless)"));
+  // The transcript names the picture files, so a reader can open what the dialog showed.
+  for (const Control* c : controls_)
+    if (const auto* image = dynamic_cast<const Image*>(c); image && !image->Picture().empty())
+      Record("picture", name_ + "." + c->Name() + " " + DescribePicture(image->Picture()));
   Form* previous = ActiveForm();
   shown.push_back(this);
   showing_ = true;

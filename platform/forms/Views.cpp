@@ -192,6 +192,11 @@ void ImageList::ClearImages() {
   images_.clear();
 }
 std::string ImageList::Describe() const { return std::to_string(images_.size()) + " images"; }
+std::vector<std::string> ImageList::DescribeItems() const {
+  std::vector<std::string> out;
+  for (const auto& [key, picture] : images_) out.push_back(Quoted(key) + ": " + DescribePicture(picture));
+  return out;
+}
 
 // ---- TreeView ----------------------------------------------------------------------------
 

@@ -89,6 +89,7 @@ class ImageList : public Control {
   int ImageCount() const;
   void ClearImages();
   std::string Describe() const override;
+  std::vector<std::string> DescribeItems() const override;  // each key and its picture file
 
  protected:
   void ResetState() override { images_.clear(); }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "HostRun.h"
 #include "platform/registry/Store.h"
@@ -104,6 +105,72 @@ TEST(Setup, ASecondRunKeepsUserDataAndChangedSettings) {
 
   const RunResult third = Kvcad({"setup", "--root", root.string()});
   EXPECT_THAT(third.out, HasSubstr("nothing to change"));
+}
+
+// Sets an environment variable for the lifetime of the object (the child kvcad inherits it).
+struct ScopedEnv {
+  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+  ~ScopedEnv() { ::unsetenv(name_); }
+  const char* name_;
+};
+
+TEST(Setup, InstallsTheShippedFilesAndBringsThemUpToDate) {
+  TempDir t;
+  const fs::path shipped = t.path / "shipped", root = t.path / "root";
+  const fs::path frame = fs::path("KvCAD") / U8("图框") / U8("分区") / "A3.dxf";
+  const fs::path picture = fs::path("KvCAD") / "App" / U8("图片") / "GB5782Z.svg";
+  fs::create_directories((shipped / frame).parent_path());
+  fs::create_directories((shipped / picture).parent_path());
+  WriteText(shipped / frame, "frame 1");
+  WriteText(shipped / picture, "<svg/>");
+  ScopedEnv env("KVCAD_SHIPPED_DIR", shipped.string());
+
+  const RunResult first = Kvcad({"setup", "--root", root.string()});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_THAT(first.out, HasSubstr("installed " + (root / frame).string()));
+  EXPECT_EQ(ReadText(root / frame), "frame 1");
+  EXPECT_EQ(ReadText(root / picture), "<svg/>");
+
+  const fs::path mine = root / "KvCAD" / U8("用户数据") / "mine.txt";
+  WriteText(mine, "keep me");
+  WriteText(shipped / frame, "frame 2");
+  const RunResult second = Kvcad({"setup", "--root", root.string()});
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_THAT(second.out, HasSubstr("updated " + (root / frame).string()));
+  EXPECT_THAT(second.out, Not(HasSubstr(picture.filename().string())));
+  EXPECT_EQ(ReadText(root / frame), "frame 2");
+  EXPECT_EQ(ReadText(mine), "keep me");
+  EXPECT_THAT(Kvcad({"setup", "--root", root.string()}).out, HasSubstr("nothing to change"));
+}
+
+TEST(Setup, RefusesShippedFilesThatWouldReplaceTheUsersOwn) {
+  for (const char* own : {"KvCAD/用户数据/list.txt", "KvCAD/kvcad.reg", "KvCAD/DB/KvCAD.db"}) {
+    SCOPED_TRACE(own);
+    TempDir t;
+    const fs::path shipped = t.path / "shipped", root = t.path / "root";
+    fs::create_directories((shipped / U8(own)).parent_path());
+    WriteText(shipped / U8(own), "shipped");
+    WriteText(shipped / "KvCAD" / "a.txt", "fine on its own");
+    ScopedEnv env("KVCAD_SHIPPED_DIR", shipped.string());
+    const RunResult r = Kvcad({"setup", "--root", root.string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("would replace the user's own file"));
+    EXPECT_FALSE(fs::exists(root / "KvCAD" / "a.txt")) << "nothing is copied once one file is refused";
+  }
+}
+
+TEST(Setup, NamesEachProgramByItsAbsolutePathOrLeavesItEmpty) {
+  const fs::path root = InstalledRoot();
+  const char* key = "SoftWare\\Kv工作室\\KvCAD\\2008";
+  for (const char* name : {"计算器程序", "记事本程序", "画图程序", "帮助浏览程序", "报表预览程序", "LibreOffice程序"}) {
+    SCOPED_TRACE(name);
+    const std::string value = Setting(root, key, name);
+    if (!value.empty()) {
+      EXPECT_TRUE(fs::path(value).is_absolute());
+      EXPECT_EQ(::access(value.c_str(), X_OK), 0);
+    }
+  }
+  EXPECT_EQ(Setting(root, key, "帮助浏览程序"), fs::exists("/usr/bin/xdg-open") ? "/usr/bin/xdg-open" : "");
 }
 
 }  // namespace
