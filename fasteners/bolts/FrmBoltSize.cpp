@@ -1,8 +1,5 @@
 #include "fasteners/bolts/FrmBoltSize.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "platform/db/Recordset.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/vb/Conversions.h"
@@ -125,44 +122,22 @@ void FrmBoltSize::CboDia_Click() {
   CboLen.SetListIndex(0);
 }
 
-bool FrmBoltSize::InRange(const std::string& text, const kv::forms::ComboBox& list,
-                          double& value) const {
-  const auto number = kv::vb::ParseNumber(text);
-  if (!number || !(*number > 0)) return false;
-  std::optional<double> low, high;
-  for (int i = 0; i < list.ListCount(); ++i) {
-    const auto entry = kv::vb::ParseNumber(list.List(i));
-    if (!entry) continue;
-    low = low ? std::min(*low, *entry) : *entry;
-    high = high ? std::max(*high, *entry) : *entry;
-  }
-  if (low && (*number < *low || *number > *high)) return false;
-  value = *number;
-  return true;
-}
-
 namespace {
-std::string RangeText(const kv::forms::ComboBox& list) {
-  std::optional<double> low, high;
-  for (int i = 0; i < list.ListCount(); ++i) {
-    const auto entry = kv::vb::ParseNumber(list.List(i));
-    if (!entry) continue;
-    low = low ? std::min(*low, *entry) : *entry;
-    high = high ? std::max(*high, *entry) : *entry;
-  }
-  if (!low) return "正数";
-  return kv::vb::CStr(*low) + " 到 " + kv::vb::CStr(*high) + " 之间的数值";
+// A size the drawing can be made with: any positive, finite number, listed or not. Whether
+// the table has the diameter is the size lookup's to say, after OK.
+bool IsSize(const std::string& text) {
+  const auto number = kv::vb::ParseNumber(text);
+  return number && *number > 0;
 }
 }  // namespace
 
 void FrmBoltSize::CmdOK_Click() {
-  double value = 0;
-  if (!InRange(CboDia.Text(), CboDia, value)) {
-    MsgBox("直径应为 " + RangeText(CboDia) + "，请重新输入！", kv::forms::vbExclamation, "反馈信息");
+  if (!IsSize(CboDia.Text())) {
+    MsgBox("直径应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
     return;
   }
-  if (!InRange(CboLen.Text(), CboLen, value)) {
-    MsgBox("长度应为 " + RangeText(CboLen) + "，请重新输入！", kv::forms::vbExclamation, "反馈信息");
+  if (!IsSize(CboLen.Text())) {
+    MsgBox("长度应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
     return;
   }
   lib_.AcceptAndHide(*this);

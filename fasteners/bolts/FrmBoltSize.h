@@ -1,8 +1,8 @@
 #pragma once
 // The size dialog of a bolt or screw standard, written once: the diameter list filled from the
 // standard's size table, the length list from the chosen size's LengthList, the view choice
-// on the two-view standards, and an OK that validates before it hides. Every FrmGB... dialog
-// is this frame with its own table, kind, caption and pictures.
+// on the two-view standards, and an OK that refuses only a size that is no positive number.
+// Every FrmGB... dialog is this frame with its own table, kind, caption and pictures.
 #include <memory>
 #include <string>
 
@@ -56,7 +56,6 @@ class FrmBoltSize : public kv::forms::Form {
   void DataFailed(const std::string& reason);
   // The table's filter as SQL, with `kind` as a parameter when the table serves several.
   std::string Where() const;
-  bool InRange(const std::string& text, const kv::forms::ComboBox& list, double& value) const;
 
   kv::libcore::LibModule& lib_;
   SizeDialogSetup setup_;

@@ -1,7 +1,10 @@
 // The commands with their dialogs, driven by scripts: what is preselected, what OK, the close
 // box and bad input do, refused rows, and the part-block reuse.
+#include <cmath>
+
 #include "fasteners/PartBlock.h"
 #include "fasteners/bolts/FrmBoltSize.h"
+#include "platform/vb/Conversions.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
 
 namespace kv::testing {
@@ -67,23 +70,86 @@ TEST_F(BoltTest, PickedSizeEndViewAndTypedLength) {
   EXPECT_EQ(References().size(), 2u);
 }
 
-TEST_F(BoltTest, InvalidInputKeepsTheDialogOpen) {
-  struct Case { const char* control; const char* text; const char* message; };
+// Typed sizes: any positive number goes on, whatever list is on screen; the table decides
+// the diameter, the length is drawn as typed; only what is no positive number stays in the
+// dialog.
+TEST_F(BoltTest, TypedSizesReachTheirOutcome) {
+  enum Outcome { Drawn, NotInTable, RefusedAtOK };
+  struct Case {
+    const char* method;
+    const char* pick;  // a diameter chosen from the list first, or ""
+    const char* dia;   // typed into CboDia, or "" to keep the list's
+    const char* len;
+    Outcome outcome;
+    const char* expect;  // the block drawn, or part of the message
+  };
   const Case cases[] = {
-      {"CboLen", "abc", "长度应为 20 到 30 之间的数值"}, {"CboLen", "0", "长度应为"},
-      {"CboLen", "31", "长度应为"},                       {"CboLen", "", "长度应为"},
-      {"CboDia", "x", "直径应为"},                        {"CboDia", "-3", "直径应为"},
-      {"CboDia", "100", "直径应为"},
+      // The first diameter's lengths are still listed: neither list decides.
+      {"GB5782", "", "12", "60", Drawn, "GB57821260Z"},
+      {"GB5782", "12", "", "150", Drawn, "GB578212150Z"},
+      {"GB5782", "12", "", "45", Drawn, "GB57821245Z"},
+      {"GB5782", "12", "", "52.5", Drawn, "GB57821252.5Z"},
+      {"GB70", "16", "", "37", Drawn, "GB701637Z"},
+      {"GB70", "", "16", "500", Drawn, "GB7016500Z"},
+      {"GB71", "", "8", "13", Drawn, "GB71813"},
+      {"GB71", "8", "", "200", Drawn, "GB718200"},
+      {"GB5782", "", "64", "60", NotInTable, KvCADLib04::kRefusal},
+      {"GB70", "", "7", "20", NotInTable, KvCADLib04::kRefusal},
+      {"GB71", "", "9", "20", NotInTable, KvCADLib04::kRefusal},
+      {"GB5782", "", "x", "", RefusedAtOK, "直径应为正数"},
+      {"GB5782", "", "-3", "", RefusedAtOK, "直径应为正数"},
+      {"GB70", "", "0", "", RefusedAtOK, "直径应为正数"},
+      {"GB5782", "", "", "abc", RefusedAtOK, "长度应为正数"},
+      {"GB5782", "", "", "0", RefusedAtOK, "长度应为正数"},
+      {"GB70", "", "", "1e999", RefusedAtOK, "长度应为正数"},
+      {"GB71", "", "", " ", RefusedAtOK, "长度应为正数"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.control) + " " + c.text);
+    SCOPED_TRACE(std::string(c.method) + " d " + c.pick + c.dia + " L " + c.len);
     transcript.Clear();
-    const std::string script = std::string("dialog FrmGB5782\nset ") + c.control + " " + c.text +
-                               "\nclick CmdOK\nanswer ok\ndialog FrmGB5782\nclose\n";
-    EXPECT_EQ(Run("GB5782", script, {}), 0);
-    EXPECT_TRUE(Contains(Messages(), "[反馈信息]"));
-    EXPECT_TRUE(Contains(Messages(), c.message));
-    EXPECT_EQ(Definitions(), 0);
+    const int before = Definitions();
+    const std::string dialog = std::string("Frm") + c.method;
+    std::string script = "dialog " + dialog + "\n";
+    if (*c.pick) script += std::string("choose CboDia ") + c.pick + "\n";
+    if (*c.dia) script += std::string("set CboDia ") + c.dia + "\n";
+    if (*c.len) script += std::string("set CboLen ") + c.len + "\n";
+    script += "click CmdOK\n";
+    if (c.outcome == NotInTable) script += "answer ok\n";
+    if (c.outcome == RefusedAtOK) script += "answer ok\ndialog " + dialog + "\nclose\n";
+    EXPECT_EQ(Run(c.method, script), 0);
+    if (c.outcome == Drawn) {
+      EXPECT_TRUE(Messages().empty());
+      ASSERT_TRUE(Def(c.expect));
+      EXPECT_EQ(References().back()->Name(), c.expect);
+    } else {
+      EXPECT_TRUE(Contains(Messages(), "[反馈信息]"));
+      EXPECT_TRUE(Contains(Messages(), c.expect));
+      EXPECT_EQ(Definitions(), before);
+    }
+  }
+}
+
+// A typed length the table's thread length b reaches is threaded up to the head, with no
+// thread-end line; a longer one gets its thread end at L - b.
+TEST_F(BoltTest, TypedShortGB5782IsThreadedToTheHead) {
+  const double b = Row("GB5782_5783", "GB5782", 12).at("b");
+  ASSERT_GT(b, 10);
+  for (const double len : {10.0, b, b + 15}) {
+    SCOPED_TRACE(len);
+    const std::string l = kv::vb::CStr(len);
+    EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nchoose CboDia 12\nset CboLen " + l + "\nclick CmdOK\n"), 0);
+    const auto def = Def("GB578212" + l + "Z");
+    ASSERT_TRUE(def);
+    std::vector<double> rootStarts, threadEnds;
+    for (const auto& s : ShapesOf(*def)) {
+      if (s.kind != "line") continue;
+      if (s.layer == "OTH" && std::abs(s.v[2] - len) < 1e-9) rootStarts.push_back(s.v[0]);
+      if (s.layer == "OBJ" && s.v[0] == s.v[2] && std::abs(s.v[0] - (len - b)) < 1e-9 && len > b)
+        threadEnds.push_back(s.v[0]);
+    }
+    const double start = len > b ? len - b : 0;
+    EXPECT_EQ(rootStarts, (std::vector<double>{start, start}));
+    EXPECT_EQ(threadEnds.size(), len > b ? 1u : 0u);
   }
 }
 
