@@ -12,6 +12,8 @@ inline constexpr const char* kProductDataKey = "SoftWare\\Kv工作室\\KvPDM\\20
 inline constexpr const char* kLibrariesKey = "SoftWare\\Kv工作室\\KvCAD\\2008\\Libraries";
 inline constexpr const char* kLibrariesValue = "Load";
 inline constexpr const char* kSystemClass = "KvCADLib03.System";
+// The shared-services library: its classes serve the command libraries and are no commands.
+inline constexpr const char* kSharedServices = "KvDLL";
 
 std::filesystem::path ExecutableFolder();
 

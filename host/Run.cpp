@@ -112,14 +112,15 @@ int RunVerb(const Options& o, std::ostream& out, std::ostream& err) {
     session.Drawing()->Utility().SetInputDriver(std::make_shared<ScriptInput>(
         script, transcript, [&](const std::string& m) { session.NoteScriptFailure(m); }));
 
-    const auto runOne = [&](const CommandRef& c) {
-      switch (session.Run(c)) {
+    const auto went = [&](Outcome outcome) {
+      switch (outcome) {
         case Outcome::Done: return true;
         case Outcome::Failed: return false;
         case Outcome::ScriptFailed: throw ScriptStopped(vb::kErrInvalidCall, *session.ScriptFailure());
       }
       return false;
     };
+    const auto runOne = [&](const CommandRef& c) { return went(session.Run(c)); };
     for (const auto& c : commands)
       if (!runOne(c)) {
         err << "kvcad: " << c.Text() << " failed; the drawing was not saved\n";
@@ -140,9 +141,20 @@ int RunVerb(const Options& o, std::ostream& out, std::ostream& err) {
         }
         continue;
       }
-      if (forms::IsDialogVerb(line->Verb()) && dialogs.WorkModeless() > 0) continue;
+      if (forms::IsDialogVerb(line->Verb())) {
+        int taken = 0;
+        if (!went(session.Handle([&] { taken = dialogs.WorkModeless(); }))) {
+          err << "kvcad: a window's handler failed; the drawing was not saved\n";
+          return finish(1);
+        }
+        if (taken > 0) continue;
+      }
       script.Fail(line->number, "\"" + line->text + "\" answers no request: no command is asking" +
                                     (IsInputVerb(line->Verb()) ? "" : " (a command starts with 'command CLASS.METHOD')"));
+    }
+    if (!went(session.CloseWindows())) {
+      err << "kvcad: a window failed to close; the drawing was not saved\n";
+      return finish(1);
     }
     if (target.empty()) {
       transcript.Line("note", "not saved: give --out OUT.dxf");

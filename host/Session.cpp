@@ -1,10 +1,12 @@
 #include "host/Session.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/Paths.h"
 #include "host/Template.h"
 #include "platform/dxf/Dxf.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Script.h"
 #include "platform/os/Files.h"
 #include "platform/os/Paths.h"
@@ -17,7 +19,21 @@ namespace {
 std::string ErrorText(const vb::Error& e) {
   return "run-time error " + std::to_string(e.Number()) + ": " + e.Description();
 }
+
+// Why a method of a loaded class is no command, or "" when it is one. The shared services
+// are for the libraries, the hooks are the host's to call, and a command takes no argument.
+std::string NotACommand(const com::Registry::ClassInfo& c, const com::MemberInfo& m) {
+  if (com::NameEquals(c.progId.substr(0, c.progId.find('.')), kSharedServices))
+    return c.progId + " belongs to the shared services, which the command libraries call";
+  if (com::NameEquals(c.progId, kSystemClass))
+    for (const char* hook : {"StartLayer", "EndLayer", "TreatSave"})
+      if (com::NameEquals(m.name, hook)) return m.name + " is a hook the host calls itself";
+  if (m.minArgs > 0) return c.progId + "." + m.name + " takes arguments";
+  return "";
+}
 }  // namespace
+
+std::string WindowTitle(const forms::Form& form) { return form.Name() + " \"" + form.Caption() + "\""; }
 
 Session::Session(const fs::path& root, HostTranscript& transcript)
     : transcript_(transcript), registry_(com::Registry::Current()) {
@@ -95,6 +111,11 @@ CommandRef Session::Resolve(const std::string& name) const {
     if (com::NameEquals(c.progId, cls) || (cls.find('.') == std::string::npos && com::NameEquals(shortName, cls)))
       found.push_back(c);
   }
+  // A short name that a shared-services class shares with a command class means the latter.
+  if (found.size() > 1)
+    std::erase_if(found, [](const auto& c) {
+      return com::NameEquals(c.progId.substr(0, c.progId.find('.')), kSharedServices);
+    });
   if (found.empty()) throw BadInput(vb::kErrCantCreateObject, "unknown command " + name + ": no class " + cls);
   if (found.size() > 1) {
     std::string list;
@@ -102,8 +123,11 @@ CommandRef Session::Resolve(const std::string& name) const {
     throw BadInput(vb::kErrInvalidCall, "the command " + name + " is ambiguous: " + list);
   }
   for (const auto& m : found[0].members)
-    if (m.kind == com::MemberKind::Method && com::NameEquals(m.name, method))
+    if (m.kind == com::MemberKind::Method && com::NameEquals(m.name, method)) {
+      if (const std::string why = NotACommand(found[0], m); !why.empty())
+        throw BadInput(vb::kErrInvalidCall, "\"" + name + "\" is not a command: " + why);
       return {found[0].progId, m.name};
+    }
   throw BadInput(vb::kErrNoSuchMember, "unknown command " + name + ": " + found[0].progId + " has no method " + method);
 }
 
@@ -111,7 +135,7 @@ std::vector<std::string> Session::CommandNames() const {
   std::vector<std::string> out;
   for (const auto& c : registry_.Classes())
     for (const auto& m : c.members)
-      if (m.kind == com::MemberKind::Method) out.push_back(c.progId + "." + m.name);
+      if (m.kind == com::MemberKind::Method && NotACommand(c, m).empty()) out.push_back(c.progId + "." + m.name);
   return out;
 }
 
@@ -119,20 +143,11 @@ void Session::CallSystem(const char* member) {
   if (system_) com::Invoke(system_, member);
 }
 
-Outcome Session::Run(const CommandRef& command) {
-  transcript_.Line("command", command.Text());
+template <class F>
+Outcome Session::Guarded(F&& work) {
   scriptFailure_.reset();
-  struct Step {
-    cad::Document& doc;
-    explicit Step(cad::Document& d, const std::string& name) : doc(d) { doc.StartCommand(name); }
-    ~Step() { doc.EndCommand(); }
-  } step(*doc_, command.Text());
-  modified_ = true;
   try {
-    CallSystem("StartLayer");
-    auto object = registry_.CreateObject(command.progId);
-    com::Invoke(object, command.method);
-    CallSystem("EndLayer");
+    work();
   } catch (const forms::ScriptError& e) {
     if (!scriptFailure_) scriptFailure_ = e.Description();
   } catch (const vb::Error& e) {
@@ -148,8 +163,52 @@ Outcome Session::Run(const CommandRef& command) {
     transcript_.Line("error", *scriptFailure_);
     return Outcome::ScriptFailed;
   }
-  transcript_.Line("done", command.Text());
   return Outcome::Done;
+}
+
+Outcome Session::Run(const CommandRef& command) {
+  transcript_.Line("command", command.Text());
+  const std::vector<forms::Form*> before = forms::OpenFormsByOpening();
+  Outcome outcome;
+  {
+    struct Step {
+      cad::Document& doc;
+      explicit Step(cad::Document& d, const std::string& name) : doc(d) { doc.StartCommand(name); }
+      ~Step() { doc.EndCommand(); }
+    } step(*doc_, command.Text());
+    modified_ = true;
+    outcome = Guarded([&] {
+      CallSystem("StartLayer");
+      auto object = registry_.CreateObject(command.progId);
+      com::Invoke(object, command.method);
+      CallSystem("EndLayer");
+    });
+  }
+  if (outcome == Outcome::Done) transcript_.Line("done", command.Text());
+  for (forms::Form* f : forms::OpenFormsByOpening())
+    if (!f->IsModal() && std::find(before.begin(), before.end(), f) == before.end())
+      transcript_.Line("window", WindowTitle(*f) + " stays open");
+  return outcome;
+}
+
+Outcome Session::Handle(const std::function<void()>& work) {
+  modified_ = true;
+  return Guarded(work);
+}
+
+Outcome Session::CloseWindows() {
+  Outcome worst = Outcome::Done;
+  std::vector<forms::Form*> closed;  // each once, even if a handler opens it again
+  while (true) {
+    forms::Form* last = nullptr;
+    for (forms::Form* f : forms::OpenFormsByOpening())
+      if (!f->IsModal() && std::find(closed.begin(), closed.end(), f) == closed.end()) last = f;
+    if (!last) return worst;
+    closed.push_back(last);
+    transcript_.Line("window", last->Name() + " closes");
+    const Outcome o = Guarded([&] { last->UnloadAtExit(); });
+    if (o == Outcome::ScriptFailed || (o == Outcome::Failed && worst == Outcome::Done)) worst = o;
+  }
 }
 
 void Session::Save(const std::string& path) {

@@ -2,6 +2,7 @@
 // One host session: the application with its drawing, the loaded command libraries and the
 // host contract around every command.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 #include "platform/cad/Document.h"
 #include "platform/com/Registry.h"
 #include "platform/vb/Error.h"
+
+namespace kv::forms {
+class Form;
+}
 
 namespace kv::host {
 
@@ -46,14 +51,21 @@ class Session {
   void OpenDrawing(const std::string& path);
   std::shared_ptr<kv::cad::Document> Drawing() const { return doc_; }
 
-  // "Bolt.GB5782" or "KvCADLib04.Bolt.GB5782"; unknown or ambiguous raises BadInput.
+  // "Bolt.GB5782" or "KvCADLib04.Bolt.GB5782"; unknown, ambiguous or no command (a member
+  // of the shared services, a hook, a method that takes arguments) raises BadInput.
   CommandRef Resolve(const std::string& name) const;
-  // Every class and method the libraries registered, "ProgID.Method" per line.
+  // The commands of the command libraries, "ProgID.Method" each.
   std::vector<std::string> CommandNames() const;
 
   // Runs one command inside the host contract. A run-time error that leaves the command is
   // reported to the transcript with its number; a script that cannot answer is ScriptFailed.
   Outcome Run(const CommandRef& command);
+  // Runs handlers of the windows commands left open, with no command around them (no hooks,
+  // no undo step); their errors are reported as a failed command's.
+  Outcome Handle(const std::function<void()>& work);
+  // Unloads every open modeless window, the last opened first, as code does at exit; one
+  // that raises is reported as a failed command and the others still close.
+  Outcome CloseWindows();
   void NoteScriptFailure(const std::string& message) { scriptFailure_ = message; }
   const std::optional<std::string>& ScriptFailure() const { return scriptFailure_; }
 
@@ -64,6 +76,8 @@ class Session {
 
  private:
   void CallSystem(const char* member);
+  template <class F>
+  Outcome Guarded(F&& work);
   std::filesystem::path root_;
   HostTranscript& transcript_;
   kv::com::Registry& registry_;
@@ -74,5 +88,8 @@ class Session {
   std::optional<std::string> scriptFailure_;
   bool modified_ = false;
 };
+
+// How a window is named to the user: FrmX "caption".
+std::string WindowTitle(const kv::forms::Form& form);
 
 }  // namespace kv::host

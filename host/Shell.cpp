@@ -1,8 +1,11 @@
-// kvcad shell: a person's command line on libedit, dialogs through the terminal driver.
+// kvcad shell: a person's command line on libedit, dialogs and the windows commands leave
+// open through the terminal driver.
 #include <editline/readline.h>
 
 #include <langinfo.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -16,32 +19,11 @@
 #include "host/Session.h"
 #include "platform/cad/Entity.h"
 #include "platform/forms/Actions.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/TerminalDriver.h"
 
 namespace kv::host {
 namespace {
-
-std::vector<std::string> g_completions;
-
-char* CompleteWord(const char* text, int state) {
-  static size_t next;
-  static size_t length;
-  if (state == 0) {
-    next = 0;
-    length = std::strlen(text);
-  }
-  while (next < g_completions.size()) {
-    const std::string& name = g_completions[next++];
-    if (name.compare(0, length, text) == 0) return ::strdup(name.c_str());
-  }
-  return nullptr;
-}
-
-char** Complete(const char* text, int start, int end) {
-  (void)start;
-  (void)end;
-  return rl_completion_matches(text, CompleteWord);
-}
 
 std::string Trim(std::string s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -51,19 +33,75 @@ std::string Trim(std::string s) {
   return s.substr(i);
 }
 
-// One line from the person; nothing at the end of the input.
-std::optional<std::string> ReadLine(const std::string& prompt) {
-  char* raw = ::readline(prompt.c_str());
-  if (!raw) return std::nullopt;
-  std::string line = Trim(raw);
-  std::free(raw);
-  if (!line.empty()) ::add_history(line.c_str());
-  return line;
+std::vector<std::string> g_completions;  // the verbs and the commands
+std::vector<std::string> g_candidates;   // what the word being completed may be
+
+char* CompleteWord(const char* text, int state) {
+  static size_t next;
+  static size_t length;
+  if (state == 0) {
+    next = 0;
+    length = std::strlen(text);
+  }
+  while (next < g_candidates.size()) {
+    const std::string& name = g_candidates[next++];
+    if (name.compare(0, length, text) == 0) return ::strdup(name.c_str());
+  }
+  return nullptr;
 }
+
+// After "window " the names of the open windows, else the verbs and commands.
+char** Complete(const char* text, int start, int end) {
+  (void)end;
+  if (Trim(std::string(rl_line_buffer, static_cast<size_t>(start))) == "window") {
+    g_candidates.clear();
+    for (const forms::Form* f : forms::OpenFormsByOpening()) g_candidates.push_back(f->Name());
+  } else {
+    g_candidates = g_completions;
+  }
+  return rl_completion_matches(text, CompleteWord);
+}
+
+// The one reader of standard input, for the command line, prompts, dialogs and boxes alike:
+// libedit at a terminal; otherwise plain lines, each echoed after its prompt so the output
+// reads like a session at a terminal. Nothing else reads standard input, so no line is lost
+// in another reader's buffer.
+class Reader {
+ public:
+  Reader() : terminal_(::isatty(STDIN_FILENO) == 1) {}
+  bool AtTerminal() const { return terminal_; }
+
+  // One line, trimmed unless hidden; nothing at the end of the input.
+  std::optional<std::string> Line(const std::string& prompt, bool hidden = false) {
+    std::string line;
+    if (terminal_) {
+      char* raw = ::readline(prompt.c_str());
+      if (!raw) return std::nullopt;
+      line = raw;
+      std::free(raw);
+    } else {
+      std::cout << prompt << std::flush;
+      if (!std::getline(std::cin, line)) {
+        std::cout << "\n" << std::flush;
+        return std::nullopt;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::cout << (hidden ? "" : line) << "\n" << std::flush;
+    }
+    if (hidden) return line;
+    line = Trim(line);
+    if (terminal_ && !line.empty()) ::add_history(line.c_str());
+    return line;
+  }
+
+ private:
+  bool terminal_;
+};
 
 // Prompts answered at the command line: "x,y", "@dx,dy", a number, a word, Enter, "esc".
 class ShellInput : public cad::InputDriver {
  public:
+  explicit ShellInput(Reader& reader) : reader_(reader) {}
   cad::InputAnswer Answer(const cad::InputQuery& q, cad::Document& doc) override {
     while (true) {
       std::string prompt = q.prompt.empty() ? DescribeQuery(q) : q.prompt;
@@ -72,7 +110,7 @@ class ShellInput : public cad::InputDriver {
         std::cout << Trim(prompt.substr(0, lastBreak)) << (Trim(prompt.substr(0, lastBreak)).empty() ? "" : "\n");
         prompt = prompt.substr(lastBreak + 1);
       }
-      const auto typed = ReadLine(Trim(prompt) + " ");
+      const auto typed = reader_.Line(Trim(prompt) + " ");
       if (!typed) return cad::InputAnswer::Ending(cad::InputEnd::Esc);
       forms::ScriptLine line{0, AsScriptLine(*typed, q)};
       std::string why;
@@ -104,6 +142,7 @@ class ShellInput : public cad::InputDriver {
     }
     return typed;
   }
+  Reader& reader_;
   cad::Point3 last_;
 };
 
@@ -113,9 +152,19 @@ const char* const kHelp =
     "saveas PATH    save the drawing as PATH (DXF)\n"
     "undo           undo the last command\n"
     "list           the entities of model space with their handles\n"
-    "quit           leave (asks before losing changes)\n"
+    "windows        the windows commands left open\n"
+    "window NAME    work that window ('done' comes back here)\n"
+    "quit           leave (asks before losing changes; closes the open windows)\n"
     "At a prompt: x,y  @dx,dy  a number or word  Enter (empty line)  esc\n"
     "In a dialog: the actions below; 'help' shows them there too.\n";
+
+// The modeless windows open now, in the order they opened.
+std::vector<forms::Form*> Windows() {
+  std::vector<forms::Form*> out;
+  for (forms::Form* f : forms::OpenFormsByOpening())
+    if (!f->IsModal()) out.push_back(f);
+  return out;
+}
 
 }  // namespace
 
@@ -126,11 +175,14 @@ int ShellVerb(const Options& o, std::ostream& out, std::ostream& err) {
     Session session(o.root, transcript);
     session.LoadLibraries(o.libraries);
     session.OpenDrawing(o.drawing);
-    forms::TerminalDriver terminal(std::cin, std::cout);
+    Reader reader;
+    forms::TerminalDriver terminal(
+        [&reader](const std::string& prompt, bool hidden) { return reader.Line(prompt, hidden); }, std::cout,
+        reader.AtTerminal() ? STDIN_FILENO : -1);
     forms::DriverScope scope(terminal, &transcript);
-    session.Drawing()->Utility().SetInputDriver(std::make_shared<ShellInput>());
+    session.Drawing()->Utility().SetInputDriver(std::make_shared<ShellInput>(reader));
 
-    g_completions = {"save", "saveas", "undo", "list", "commands", "help", "quit"};
+    g_completions = {"save", "saveas", "undo", "list", "commands", "windows", "window", "help", "quit"};
     for (const auto& full : session.CommandNames()) {
       g_completions.push_back(full);
       const size_t dot = full.find('.');
@@ -145,7 +197,7 @@ int ShellVerb(const Options& o, std::ostream& out, std::ostream& err) {
 
     out << "kvcad shell: " << session.Drawing()->Name() << " (help lists what you can type)\n";
     while (true) {
-      const auto typed = ReadLine("命令: ");
+      const auto typed = reader.Line("命令: ");
       const std::string line = typed ? *typed : "quit";
       if (line.empty()) continue;
       const std::string verb = forms::ScriptLine{0, line}.Verb();
@@ -153,17 +205,38 @@ int ShellVerb(const Options& o, std::ostream& out, std::ostream& err) {
       try {
         if (verb == "quit" || verb == "exit") {
           if (session.Modified() && typed) {
-            const auto sure = ReadLine("the drawing has unsaved changes; quit anyway? (y/n) ");
+            const auto sure = reader.Line("the drawing has unsaved changes; quit anyway? (y/n) ");
             if (!sure || (*sure != "y" && *sure != "yes")) continue;
           } else if (session.Modified()) {
             out << "the input ended; the changes were not saved\n";
           }
+          session.CloseWindows();
           return 0;
         }
         if (verb == "help") {
           out << kHelp << forms::ActionHelp();
         } else if (verb == "commands") {
           for (const auto& n : session.CommandNames()) out << n << "\n";
+        } else if (verb == "windows") {
+          const auto open = Windows();
+          if (open.empty()) out << "no window is open\n";
+          for (const forms::Form* f : open) out << f->Name() << "  " << f->Caption() << "\n";
+        } else if (verb == "window") {
+          const auto open = Windows();
+          forms::Form* f = rest.empty() ? (open.empty() ? nullptr : forms::ActiveForm()) : forms::FindOpenForm(rest);
+          if (!f) {
+            std::string names;
+            for (const forms::Form* w : open) names += (names.empty() ? "" : ", ") + w->Name();
+            out << (rest.empty() ? std::string("no window is open") : rest + " is not open")
+                << (names.empty() ? "" : " (open: " + names + ")") << "\n";
+            continue;
+          }
+          transcript.Line("window", WindowTitle(*f));
+          session.Handle([&] {
+            if (forms::ActiveForm() != f) f->Show(forms::Modeless);  // working a window brings it forward
+            terminal.Work(*f);
+          });
+          if (!f->IsShowing()) out << f->Name() << " is closed\n";
         } else if (verb == "list") {
           for (const auto& e : session.Drawing()->ModelSpace()->Entities())
             if (!e->IsErased()) out << "#" << e->Handle() << "  " << e->ObjectName() << "  " << e->Layer() << "\n";
@@ -183,7 +256,11 @@ int ShellVerb(const Options& o, std::ostream& out, std::ostream& err) {
           else session.Save(rest);
         } else {
           const CommandRef c = session.Resolve(line);
+          const auto before = Windows();
           session.Run(c);
+          for (const forms::Form* f : Windows())
+            if (std::find(before.begin(), before.end(), f) == before.end())
+              out << WindowTitle(*f) << " stays open: window " << f->Name() << " works it\n";
         }
       } catch (const vb::Error& e) {
         out << "error " << e.Number() << ": " << e.Description() << "\n";

@@ -55,7 +55,8 @@ class Driver {
 class Transcript {
  public:
   virtual ~Transcript() = default;
-  // kind: "dialog", "action", "msgbox", "inputbox", "filedialog".
+  // kind: "dialog", "window" (a modeless window taken up between commands), "action",
+  // "msgbox", "inputbox", "filedialog".
   virtual void Line(std::string_view kind, std::string_view text) = 0;
 };
 

@@ -16,8 +16,13 @@ struct Environment {
   Driver* driver = nullptr;
   Transcript* transcript = nullptr;
   std::string defaultTitle = "KvCAD";
-  std::vector<Form*> shown;  // bottom to top
+  std::vector<Form*> shown;   // bottom to top
+  std::vector<Form*> opened;  // in the order they went on screen
 };
+
+void Erase(std::vector<Form*>& forms, const Form* form) {
+  forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+}
 
 Environment& Env() {
   static Environment env;
@@ -55,6 +60,7 @@ void SetDefaultTitle(std::string title) { Env().defaultTitle = std::move(title);
 const std::string& DefaultTitle() { return Env().defaultTitle; }
 
 const std::vector<Form*>& OpenForms() { return Env().shown; }
+const std::vector<Form*>& OpenFormsByOpening() { return Env().opened; }
 Form* ActiveForm() { return Env().shown.empty() ? nullptr : Env().shown.back(); }
 Form* FindOpenForm(std::string_view name) {
   for (Form* f : Env().shown)
@@ -67,8 +73,8 @@ Form* FindOpenForm(std::string_view name) {
 Form::Form(std::string name) : name_(std::move(name)), caption_(name_) {}
 
 Form::~Form() {
-  auto& shown = Env().shown;
-  shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
+  Erase(Env().shown, this);
+  Erase(Env().opened, this);
 }
 
 void Form::Register(Control* control) {
@@ -138,8 +144,9 @@ void Form::Show(ShowMode mode) {
                       name_ + " is already showing and cannot be shown modally again");
     if (ActiveForm() != this) {  // bring it forward without reloading
       Form* previous = ActiveForm();
-      shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
+      Erase(shown, this);
       shown.push_back(this);
+      Record("dialog", name_ + " to the front");
       if (previous) previous->Form_Deactivate();
       Activate();
     }
@@ -158,6 +165,7 @@ void Form::Show(ShowMode mode) {
       Record("picture", name_ + "." + c->Name() + " " + DescribePicture(image->Picture()));
   Form* previous = ActiveForm();
   shown.push_back(this);
+  Env().opened.push_back(this);
   showing_ = true;
   modal_ = mode == Modal;
   if (previous) previous->Form_Deactivate();
@@ -186,7 +194,8 @@ void Form::ResumeActive() {
 void Form::LeaveScreen() {
   auto& shown = Env().shown;
   const bool wasActive = ActiveForm() == this;
-  shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
+  Erase(shown, this);
+  Erase(Env().opened, this);
   showing_ = false;
   modal_ = false;
   activatePending_ = false;
@@ -216,6 +225,25 @@ bool Form::UnloadWith(int unloadMode) {
   if (cancel) return false;
   Form_Unload(cancel);
   if (cancel || !loaded_) return false;
+  FinishUnload();
+  return true;
+}
+
+void Form::UnloadAtExit() {
+  if (!loaded_) return;
+  try {
+    int cancel = 0;
+    Form_QueryUnload(cancel, vbFormCode);
+    cancel = 0;
+    if (loaded_) Form_Unload(cancel);
+  } catch (...) {
+    if (loaded_) FinishUnload();
+    throw;
+  }
+  if (loaded_) FinishUnload();
+}
+
+void Form::FinishUnload() {
   if (showing_) LeaveScreen();
   Record("dialog", name_ + " unloaded");
   for (Control* c : controls_) c->ResetAll();
@@ -223,7 +251,6 @@ bool Form::UnloadWith(int unloadMode) {
   focusRequest_ = nullptr;
   caption_ = name_;
   loaded_ = false;
-  return true;
 }
 
 Control* Form::FindControl(std::string_view name) const {

@@ -37,6 +37,10 @@ class Form {
   void Show(ShowMode mode = Modeless);
   void Hide();
   void Unload();
+  // Unloads at the end of a session, as code does (vbFormCode): QueryUnload and Unload run,
+  // a cancel is not honoured, and the form ends unloaded even when a handler raises (the
+  // error goes on to the caller).
+  void UnloadAtExit();
   // The window's close box, as a person clicks it: QueryUnload(vbFormControlMenu) may cancel;
   // no button handler runs. Raises 5 on a form without a close box.
   void CloseBox();
@@ -94,6 +98,7 @@ class Form {
   void Unregister(Control* control);
   void Touch();
   bool UnloadWith(int unloadMode);
+  void FinishUnload();
   void Activate();
   void LeaveScreen();
   void FocusFirst();
@@ -129,6 +134,8 @@ class FormOf : public Form {
 
 // The forms showing now, bottom to top; the last is the active one.
 const std::vector<Form*>& OpenForms();
+// The same forms in the order they went on screen; bringing one to the front keeps its place.
+const std::vector<Form*>& OpenFormsByOpening();
 Form* ActiveForm();
 Form* FindOpenForm(std::string_view name);
 

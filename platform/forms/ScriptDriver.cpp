@@ -109,7 +109,12 @@ std::optional<std::string> ScriptDriver::InputBox(const InputBoxRequest& request
 
 int ScriptDriver::WorkModeless() {
   int taken = 0;
-  Form* target = nullptr;
+  Form* target = nullptr;  // the window a `dialog` line picked; else the one at the front
+  const auto notOpen = [](const std::string& name) {
+    std::string open;
+    for (const Form* f : OpenFormsByOpening()) open += (open.empty() ? "" : ", ") + f->Name();
+    return name + " is not open" + (open.empty() ? std::string() : " (open: " + open + ")");
+  };
   while (const ScriptLine* next = script_.Peek()) {
     if (!IsDialogVerb(next->Verb())) break;
     const ScriptLine line = *script_.Next();
@@ -117,21 +122,18 @@ int ScriptDriver::WorkModeless() {
     const Action action = ParseAction(line.text);
     if (action.verb == "dialog") {
       target = FindOpenForm(action.target);
-      if (!target) {
-        std::string open;
-        for (const Form* f : OpenForms()) open += (open.empty() ? "" : ", ") + f->Name();
-        script_.Fail(line.number, "no dialog named " + action.target + " is open" +
-                                      (open.empty() ? std::string() : " (open: " + open + ")"));
-      }
+      if (!target) script_.Fail(line.number, notOpen(action.target));
+      if (ActiveForm() != target) target->Show(Modeless);
+      Record("window", target->Name() + " \"" + target->Caption() + "\"");
       continue;
     }
-    if (!target || !target->IsShowing()) target = ActiveForm();
-    if (!target)
-      script_.Fail(line.number, "no dialog is open for \"" + line.text + "\"");
-    if (ActiveForm() != target) target->Show(Modeless);  // a click on a window brings it forward
-    if (!Ready(*target)) continue;
+    if (target && !target->IsShowing()) script_.Fail(line.number, notOpen(target->Name()));
+    Form* form = target ? target : ActiveForm();
+    if (!form) script_.Fail(line.number, "no window is open for \"" + line.text + "\"");
+    if (ActiveForm() != form) form->Show(Modeless);  // a click on a window brings it forward
+    if (!Ready(*form)) script_.Fail(line.number, notOpen(form->Name()));
     try {
-      ApplyAction(*target, action);
+      ApplyAction(*form, action);
     } catch (const ActionRefused& refused) {
       script_.Fail(line.number, refused.Description());
     }

@@ -21,8 +21,10 @@ class ScriptDriver : public Driver {
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> InputBox(const InputBoxRequest& request) override;
 
-  // Between commands: applies the next lines to the open modeless forms (`dialog NAME`
-  // picks one) while they are dialog actions; returns how many lines it took.
+  // Between commands: applies the next lines to the open modeless forms while they are
+  // dialog actions; returns how many lines it took. `dialog NAME` picks the window the lines
+  // after it work (a window that is not open, or closes meanwhile, stops the script there);
+  // without one they go to the window at the front.
   int WorkModeless();
 
  private:

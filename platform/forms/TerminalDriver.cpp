@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <istream>
 #include <ostream>
@@ -93,10 +94,21 @@ std::string RenderForm(const Form& form) {
 TerminalDriver::TerminalDriver(std::istream& in, std::ostream& out)
     : TerminalDriver(in, out, &in == &std::cin ? STDIN_FILENO : -1) {}
 
-bool TerminalDriver::ReadLine(const std::string& prompt, std::string& line) {
-  out_ << prompt << std::flush;
-  if (!std::getline(in_, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+TerminalDriver::TerminalDriver(std::istream& in, std::ostream& out, int inputFd)
+    : TerminalDriver(
+          [&in, &out](const std::string& prompt, bool) -> std::optional<std::string> {
+            out << prompt << std::flush;
+            std::string line;
+            if (!std::getline(in, line)) return std::nullopt;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+          },
+          out, inputFd) {}
+
+bool TerminalDriver::ReadLine(const std::string& prompt, std::string& line, bool hidden) {
+  auto read = reader_(prompt, hidden);
+  if (!read) return false;
+  line = std::move(*read);
   return true;
 }
 
@@ -110,7 +122,7 @@ std::optional<std::string> TerminalDriver::ReadSecret(const std::string& prompt,
   termios saved{};
   if (inputFd_ < 0 || !::isatty(inputFd_) || ::tcgetattr(inputFd_, &saved) != 0) {
     std::string line;
-    if (!ReadLine(prompt, line)) InputEnded("a password waits to be typed");
+    if (!ReadLine(prompt, line, true)) InputEnded("a password waits to be typed");
     return line;
   }
   // Key by key, so each can be answered with the mask; Ctrl-C gives up instead of killing
@@ -131,11 +143,13 @@ std::optional<std::string> TerminalDriver::ReadSecret(const std::string& prompt,
     if (!mask.empty()) out_ << "\b \b";
   };
   while (true) {
-    const int c = in_.get();
-    if (c == std::char_traits<char>::eof() || (c == kCtrlD && secret.empty())) {
-      in_.clear();
-      InputEnded("a password waits to be typed");
-    }
+    // One key at a time from the terminal itself, so nothing typed after the secret is
+    // taken from the reader of the next line.
+    unsigned char key = 0;
+    const ssize_t got = ::read(inputFd_, &key, 1);
+    if (got < 0 && errno == EINTR) continue;
+    const int c = got == 1 ? key : -1;
+    if (c < 0 || (c == kCtrlD && secret.empty())) InputEnded("a password waits to be typed");
     if (c == '\r' || c == '\n') break;
     if (c == kCtrlC) {
       out_ << "^C\n";

@@ -4,6 +4,7 @@
 // reads the same actions a script holds, one line at a time. A refused action is explained
 // and the form stays as it was. `set BOX` without a value on a password box asks for the
 // text on a line of its own with the terminal's echo off, so the secret never shows.
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,12 +18,20 @@ std::string RenderForm(const Form& form);
 
 class TerminalDriver : public Driver {
  public:
+  // One line after showing the prompt, without its line end; nothing at the end of the
+  // input. A hidden line (a password where no terminal can hide the keys) is neither echoed
+  // nor kept.
+  using LineReader = std::function<std::optional<std::string>(const std::string& prompt, bool hidden)>;
+
   // The terminal behind std::cin is standard input's.
   TerminalDriver(std::istream& in, std::ostream& out);
   // inputFd: the terminal `in` reads from, whose echo a password entry turns off; -1 or a
   // descriptor that is no terminal reads the secret as a plain line.
-  TerminalDriver(std::istream& in, std::ostream& out, int inputFd)
-      : in_(in), out_(out), inputFd_(inputFd) {}
+  TerminalDriver(std::istream& in, std::ostream& out, int inputFd);
+  // Lines from a reader that owns the input (so nothing else buffers it); inputFd as above,
+  // its keys read one at a time for a password.
+  TerminalDriver(LineReader reader, std::ostream& out, int inputFd)
+      : reader_(std::move(reader)), out_(out), inputFd_(inputFd) {}
 
   void RunModal(Form& form) override;
   int MessageBox(const MessageBoxRequest& request) override;
@@ -35,13 +44,13 @@ class TerminalDriver : public Driver {
  private:
   void Loop(Form& form, bool modal);
   // False at the end of the input.
-  bool ReadLine(const std::string& prompt, std::string& line);
+  bool ReadLine(const std::string& prompt, std::string& line, bool hidden = false);
   [[noreturn]] void InputEnded(const std::string& waiting);
   // The text for a password box, typed unseen (the mask echoed per character at a terminal);
   // nothing when the person gave up with Ctrl-C.
   std::optional<std::string> ReadSecret(const std::string& prompt, const std::string& mask);
 
-  std::istream& in_;
+  LineReader reader_;
   std::ostream& out_;
   int inputFd_ = -1;
 };

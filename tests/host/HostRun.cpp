@@ -14,13 +14,15 @@ namespace kvtest {
 namespace fs = std::filesystem;
 
 namespace {
-RunResult Spawn(const std::string& exe, const std::vector<std::string>& args) {
+RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input = nullptr) {
   TempDir capture;
+  const std::string inFile = input ? (capture.path / "in").string() : std::string("/dev/null");
+  if (input) WriteText(inFile, *input);
   const std::string outFile = (capture.path / "out").string(), errFile = (capture.path / "err").string();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(inFile.c_str(), O_RDONLY);
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, 0);
@@ -46,6 +48,9 @@ RunResult Spawn(const std::string& exe, const std::vector<std::string>& args) {
 }  // namespace
 
 RunResult Kvcad(const std::vector<std::string>& args) { return Spawn(KVCAD_EXE, args); }
+RunResult KvcadFed(const std::vector<std::string>& args, const std::string& input) {
+  return Spawn(KVCAD_EXE, args, &input);
+}
 
 TempDir::TempDir() {
   const char* base = std::getenv("TEST_TMPDIR");

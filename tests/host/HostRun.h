@@ -13,6 +13,8 @@ struct RunResult {
 
 // kvcad with these arguments, stdin from /dev/null, in a clean environment for the settings.
 RunResult Kvcad(const std::vector<std::string>& args);
+// The same with standard input read from a file holding `input`, as a shell fed from a pipe.
+RunResult KvcadFed(const std::vector<std::string>& args, const std::string& input);
 
 // A fresh folder under the test temp dir, removed by the destructor.
 struct TempDir {

@@ -1,5 +1,6 @@
 // A command library for the host's tests: one class with a command for each way a command
-// meets the host (prompts, a dialog, a message box, an error it does not handle).
+// meets the host (prompts, a dialog, a message box, an error it does not handle, windows it
+// leaves open).
 #include <memory>
 
 #include "platform/cad/Document.h"
@@ -37,6 +38,60 @@ class FrmProbe : public kv::forms::FormOf<FrmProbe> {
   void Design() override { SetCaption("探针"); }
 };
 
+// What a window's handler says goes to the command line, where the transcript shows it.
+void Say(const std::string& text) { ActiveDrawing()->Utility().Prompt(text); }
+
+// A window a command leaves open: its buttons draw, ask and open a dialog; ChkKeep makes it
+// refuse to close, ChkFail makes its unload fail; its unload writes a text into the drawing.
+class FrmWindow : public kv::forms::FormOf<FrmWindow> {
+ public:
+  kv::forms::CommandButton CmdHello{this, "CmdHello"};
+  kv::forms::CommandButton CmdAsk{this, "CmdAsk"};
+  kv::forms::CommandButton CmdName{this, "CmdName"};
+  kv::forms::CheckBox ChkKeep{this, "ChkKeep"};
+  kv::forms::CheckBox ChkFail{this, "ChkFail"};
+  FrmWindow() : FormOf("FrmWindow") {
+    CmdHello.Click = [] { Say("FrmWindow hello"); };
+    CmdAsk.Click = [] {
+      if (kv::forms::MsgBox("画一个圆吗?", kv::forms::vbYesNo, "窗口") == kv::forms::vbYes)
+        ActiveDrawing()->ModelSpace()->AddCircle(Point3{0, 0, 0}, 5);
+    };
+    CmdName.Click = [] {
+      auto& dlg = FrmProbe::Instance();
+      dlg.ok = false;
+      dlg.Show(kv::forms::Modal);
+      if (dlg.ok) Say("FrmWindow name " + dlg.TxtName.Text());
+      dlg.Unload();
+    };
+  }
+
+ protected:
+  void Design() override { SetCaption("窗口"); }
+  void Form_Load() override { Say("FrmWindow Form_Load"); }
+  void Form_QueryUnload(int& cancel, int unloadMode) override {
+    Say("FrmWindow Form_QueryUnload " + std::to_string(unloadMode));
+    if (ChkKeep.Value()) cancel = 1;
+  }
+  void Form_Unload(int&) override {
+    Say("FrmWindow Form_Unload");
+    if (ChkFail.Value()) throw kv::vb::Error(kv::vb::kErrUser + 2, "窗口关闭出错");
+    ActiveDrawing()->ModelSpace()->AddText("closed", Point3{0, 10, 0}, 2.5);
+  }
+};
+
+// A second window, so the order in which windows close can be seen.
+class FrmTool : public kv::forms::FormOf<FrmTool> {
+ public:
+  kv::forms::CommandButton CmdHello{this, "CmdHello"};
+  FrmTool() : FormOf("FrmTool") {
+    CmdHello.Click = [] { Say("FrmTool hello"); };
+  }
+
+ protected:
+  void Design() override { SetCaption("工具"); }
+  void Form_Unload(int&) override { Say("FrmTool Form_Unload"); }
+};
+
 class Probe : public kv::com::DispatchOf<Probe> {
  public:
   static constexpr const char* kClassName = "Probe";
@@ -46,6 +101,9 @@ class Probe : public kv::com::DispatchOf<Probe> {
     c.Method("Ask", &Probe::Ask);
     c.Method("Fail", &Probe::Fail);
     c.Method("Erase", &Probe::Erase);
+    c.Method("Window", &Probe::Window);
+    c.Method("Tool", &Probe::Tool);
+    c.Method("Twice", &Probe::Twice);
   }
 
   // Two points, then a line between them.
@@ -79,6 +137,10 @@ class Probe : public kv::com::DispatchOf<Probe> {
     doc->Utility().GetEntity(e, pick, "选择对象:");
     e->Delete();
   }
+  void Window() { FrmWindow::Instance().Show(kv::forms::Modeless); }
+  void Tool() { FrmTool::Instance().Show(kv::forms::Modeless); }
+  // A method that takes an argument is no command.
+  void Twice(int n) { (void)n; }
 };
 
 }  // namespace

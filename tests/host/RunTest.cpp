@@ -190,15 +190,58 @@ TEST(Demo, RunsOnANewDrawingAndWritesAFileThatAudits) {
     })) << name;
 }
 
-TEST(Commands, ListsEveryRegisteredClassAndMethod) {
-  const RunResult r = Kvcad({"commands", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB});
+// Only the command libraries' methods without arguments are commands: not the shared
+// services' members, not the hooks, not a method that takes arguments.
+TEST(Commands, ListsOnlyTheCommandLibrariesCommands) {
+  const RunResult r = Kvcad({"commands", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--library",
+                             KV_HOOKS_LIB});
   ASSERT_EQ(r.code, 0) << r.err;
-  // The installed libraries come too; the probe's methods are listed in the order it declared them.
-  EXPECT_THAT(r.out, HasSubstr("KvTest.Probe.Line\nKvTest.Probe.Dialog\nKvTest.Probe.Ask\nKvTest.Probe.Fail\n"
-                               "KvTest.Probe.Erase\n"));
+  std::vector<std::string> listed;
   std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);)
-    EXPECT_EQ(std::count(line.begin(), line.end(), '.'), 2) << line;
+  for (std::string line; std::getline(lines, line);) listed.push_back(line);
+  std::vector<std::string> want{"KvTest.Probe.Line", "KvTest.Probe.Dialog", "KvTest.Probe.Ask", "KvTest.Probe.Fail",
+                                "KvTest.Probe.Erase", "KvTest.Probe.Window", "KvTest.Probe.Tool"};
+  for (const char* gb : {"GB5782", "GB5783", "GB70", "GB71", "GB75", "GB78", "GB79", "GB80", "GB819", "GB14", "GB801",
+                         "GB818", "GB2673"})
+    want.push_back(std::string("KvCADLib04.Bolt.") + gb);
+  for (const char* bom : {"AddItem", "AddWG", "AddBJ"}) want.push_back(std::string("KvCADLib02.BOM.") + bom);
+  for (const auto& w : want) EXPECT_NE(std::find(listed.begin(), listed.end(), w), listed.end()) << w;
+  // Libraries gain commands; whatever else is listed must still be a command library's.
+  for (const auto& line : listed) {
+    EXPECT_TRUE(line.rfind("KvCADLib0", 0) == 0 || line.rfind("KvTest.Probe.", 0) == 0) << line;
+    for (const char* no : {"KvCADLib03.System.StartLayer", "KvCADLib03.System.EndLayer",
+                           "KvCADLib03.System.TreatSave", "KvTest.Probe.Twice"})
+      EXPECT_NE(line, no);
+  }
+}
+
+TEST(Commands, OtherMembersAreRefusedBeforeAnythingRuns) {
+  struct Case {
+    const char* name;
+    const char* command;  // on the command line, or "" for the script's
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"shared services", "KvDLL.KvCAD.GetPoint", "", "\"KvDLL.KvCAD.GetPoint\" is not a command: KvDLL.KvCAD belongs to the shared services"},
+      {"short name", "KvCAD.SetCn", "", "is not a command"},
+      {"in a script", "", "command Probe.Line\npoint 0,0\npoint 1,1\ncommand KvDLL.KvPublic.Kv\n", "w.kvs line 4: \"KvDLL.KvPublic.Kv\" is not a command"},
+      {"takes arguments", "Probe.Twice", "", "KvTest.Probe.Twice takes arguments"},
+      {"a hook", "", "command System.StartLayer\n", "w.kvs line 1: \"System.StartLayer\" is not a command: StartLayer is a hook"},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    const fs::path script = t.path / "w.kvs", out = t.path / "out.dxf";
+    WriteText(script, c.script);
+    std::vector<std::string> args{"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--library",
+                                  KV_HOOKS_LIB, "--script", script.string(), "--out", out.string()};
+    if (*c.command) args.push_back(c.command);
+    const RunResult r = Kvcad(args);
+    EXPECT_EQ(r.code, 2) << c.name << ": " << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name << ": " << r.err;
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("command:"))) << c.name;
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
 }
 
 }  // namespace

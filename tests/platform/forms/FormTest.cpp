@@ -120,6 +120,57 @@ TEST(FormLifecycle, ModelessFormsStayOpenAndShowAgainWithoutReloading) {
   EXPECT_TRUE(OpenForms().empty());
 }
 
+// Windows keep the order they opened in while the front one changes; closing takes them out.
+TEST(FormLifecycle, OpenFormsKeepTheirOpeningOrder) {
+  FrmPartTest a;
+  FrmOptionsTest b;
+  a.Show();
+  b.Show();
+  a.Show();  // to the front
+  EXPECT_EQ(ActiveForm(), &a);
+  EXPECT_EQ(OpenFormsByOpening(), (std::vector<Form*>{&a, &b}));
+  EXPECT_EQ(a.Count("Load"), 1);
+  a.Unload();
+  EXPECT_EQ(OpenFormsByOpening(), (std::vector<Form*>{&b}));
+  b.Show();
+  a.Show();
+  EXPECT_EQ(OpenFormsByOpening(), (std::vector<Form*>{&b, &a}));
+  b.Unload();
+  a.Unload();
+  EXPECT_TRUE(OpenFormsByOpening().empty());
+}
+
+// At the end of a session a window goes whatever its handlers say: a cancel is not honoured,
+// and a handler that raises still leaves it unloaded, the error passed on.
+TEST(FormLifecycle, UnloadAtExitRunsTheHandlersAndAlwaysUnloads) {
+  MemoryTranscript transcript;
+  InstallTranscript(&transcript);
+  FrmPartTest f;
+  f.refuseUnload = true;
+  f.Show();
+  f.Unload();
+  EXPECT_TRUE(f.IsShowing());  // by code, the cancel holds
+  f.log.clear();
+  f.UnloadAtExit();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"QueryUnload", "Unload"}));
+  EXPECT_EQ(f.lastUnloadMode, vbFormCode);
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_TRUE(OpenForms().empty());
+  EXPECT_NE(transcript.Text().find("dialog: FrmPartTest unloaded"), std::string::npos);
+
+  f.Show();
+  f.failUnload = true;
+  try {
+    f.UnloadAtExit();
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.Number(), vb::kErrUser + 3);
+  }
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_TRUE(OpenFormsByOpening().empty());
+  InstallTranscript(nullptr);
+}
+
 TEST(FormLifecycle, ShowingErrorsChangeNothing) {
   FrmPartTest f;
   try {

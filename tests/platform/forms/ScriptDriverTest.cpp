@@ -125,5 +125,50 @@ TEST(Scripts, ANestedBoxTakesItsAnswerInsideTheAction) {
             std::string::npos);
 }
 
+// Between commands a `dialog` line picks the window the next lines work; a window that is
+// not open, or that closed meanwhile, stops the script at that line.
+TEST(Scripts, ModelessWindowsAreWorkedByName) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* code;     // FrmPartTest's TxtCode afterwards
+    bool checked;         // FrmOptionsTest's ChkOther afterwards
+    int line;             // the line that fails, 0 for none
+    const char* message;  // part of the failure
+  };
+  const Case cases[] = {
+      {"named", "dialog FrmOptionsTest\ncheck ChkOther 1\ndialog FrmPartTest\nset TxtCode a\n", "A", true, 0, ""},
+      {"the front one", "set TxtCode b\n", "B", false, 0, ""},
+      {"not open", "dialog FrmOptionsTest\ncheck ChkOther 1\ndialog FrmView\nset TxtCode c\n", "", true, 3,
+       "FrmView is not open (open: FrmPartTest, FrmOptionsTest)"},
+      {"closed meanwhile", "dialog FrmPartTest\nclick CmdCancel\nset TxtCode d\n", "", false, 3, "FrmPartTest is not open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scripted run(c.script);
+    FrmPartTest part;
+    FrmOptionsTest options;
+    part.Show();
+    options.Show();
+    part.Show();  // to the front
+    int failedAt = 0;
+    try {
+      run.driver.WorkModeless();
+    } catch (const ScriptError& e) {
+      failedAt = e.Line();
+      EXPECT_NE(e.Description().find(c.message), std::string::npos) << e.Description();
+    }
+    EXPECT_EQ(failedAt, c.line);
+    EXPECT_EQ(part.TxtCode.Text(), c.code);
+    EXPECT_EQ(options.ChkOther.Value(), c.checked);
+    if (c.checked) {
+      EXPECT_NE(run.transcript.Text().find("window: FrmOptionsTest \"" + options.Caption() + "\"\n"
+                                           "action: FrmOptionsTest: check ChkOther 1"),
+                std::string::npos)
+          << run.transcript.Text();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv::forms::testing

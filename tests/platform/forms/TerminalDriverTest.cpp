@@ -160,5 +160,38 @@ TEST(TerminalDriver, WorksAModelessFormUntilDone) {
   f.Unload();
 }
 
+// A reader that owns the input gets every line the driver wants, with its prompt; a password
+// where no terminal can hide the keys comes as a hidden line, so the reader neither echoes
+// nor keeps it.
+TEST(TerminalDriver, TakesItsLinesFromTheReaderThatOwnsTheInput) {
+  std::vector<std::string> lines{"set TxtUser 张三", "set TxtPwd", "k8#Qz", "click CmdOK", "y"};
+  std::vector<std::string> asked;
+  size_t next = 0;
+  std::ostringstream out;
+  TerminalDriver driver(
+      [&](const std::string& prompt, bool hidden) -> std::optional<std::string> {
+        asked.push_back(prompt + (hidden ? "(hidden line)" : ""));
+        if (next == lines.size()) return std::nullopt;
+        return lines[next++];
+      },
+      out, -1);
+  DriverScope scope(driver);
+  FrmLoginTest f;
+  f.Show(Modal);
+  EXPECT_EQ(MsgBox("完成？", vbYesNo), vbYes);
+  EXPECT_EQ(f.TxtUser.Text(), "张三");
+  EXPECT_EQ(f.TxtPwd.Text(), "k8#Qz");
+  EXPECT_EQ(asked, (std::vector<std::string>{"FrmLoginTest> ", "FrmLoginTest> ", "TxtPwd (hidden): (hidden line)",
+                                             "FrmLoginTest> ", "answer> "}));
+  EXPECT_EQ(out.str().find("k8#Qz"), std::string::npos) << out.str();
+  try {
+    MsgBox("再来？", vbYesNo);
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_NE(e.Description().find("the input ended"), std::string::npos);
+  }
+  f.Unload();
+}
+
 }  // namespace
 }  // namespace kv::forms::testing

@@ -7,6 +7,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Views.h"
+#include "platform/vb/Error.h"
 
 namespace kv::forms::testing {
 
@@ -38,6 +39,7 @@ class FrmPartTest : public LoggedForm {
   CommandButton CmdCancel{this, "CmdCancel"};
   bool ok = false;
   bool refuseUnload = false;
+  bool failUnload = false;
   int lastUnloadMode = -1;
 
   FrmPartTest() : LoggedForm("FrmPartTest") {
@@ -88,7 +90,10 @@ class FrmPartTest : public LoggedForm {
     lastUnloadMode = unloadMode;
     if (refuseUnload) cancel = 1;
   }
-  void Form_Unload(int&) override { log.push_back("Unload"); }
+  void Form_Unload(int&) override {
+    log.push_back("Unload");
+    if (failUnload) throw vb::Error(vb::kErrUser + 3, "unload failed");
+  }
 };
 
 // Options in a frame and on the form, a check box, a frame whose box is disabled with it, a
