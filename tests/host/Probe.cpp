@@ -41,13 +41,14 @@ class FrmProbe : public kv::forms::FormOf<FrmProbe> {
 // What a window's handler says goes to the command line, where the transcript shows it.
 void Say(const std::string& text) { ActiveDrawing()->Utility().Prompt(text); }
 
-// A window a command leaves open: its buttons draw, ask and open a dialog; ChkKeep makes it
+// A window a command leaves open: its buttons draw, ask, open a dialog or fail; ChkKeep makes it
 // refuse to close, ChkFail makes its unload fail; its unload writes a text into the drawing.
 class FrmWindow : public kv::forms::FormOf<FrmWindow> {
  public:
   kv::forms::CommandButton CmdHello{this, "CmdHello"};
   kv::forms::CommandButton CmdAsk{this, "CmdAsk"};
   kv::forms::CommandButton CmdName{this, "CmdName"};
+  kv::forms::CommandButton CmdFail{this, "CmdFail"};
   kv::forms::CheckBox ChkKeep{this, "ChkKeep"};
   kv::forms::CheckBox ChkFail{this, "ChkFail"};
   FrmWindow() : FormOf("FrmWindow") {
@@ -63,6 +64,7 @@ class FrmWindow : public kv::forms::FormOf<FrmWindow> {
       if (dlg.ok) Say("FrmWindow name " + dlg.TxtName.Text());
       dlg.Unload();
     };
+    CmdFail.Click = [] { throw kv::vb::Error(kv::vb::kErrUser + 3, "窗口按钮出错"); };
   }
 
  protected:

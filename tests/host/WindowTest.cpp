@@ -144,6 +144,16 @@ TEST(Windows, AFailedUnloadIsReportedAndNothingIsSaved) {
   EXPECT_FALSE(w.wrote);
 }
 
+// A handler's error between commands ends the run as a failed command does.
+TEST(Windows, AHandlersErrorEndsTheRunWithoutSaving) {
+  const WindowRun w = RunWindows("command Probe.Window\ndialog FrmWindow\nclick CmdFail\ncommand Probe.Ask\nanswer yes\n");
+  EXPECT_EQ(w.result.code, 1) << w.result.err;
+  EXPECT_THAT(w.result.out, HasSubstr("action: FrmWindow: click CmdFail\nerror: run-time error 516: 窗口按钮出错\n"));
+  EXPECT_THAT(w.result.out, Not(HasSubstr("command: KvTest.Probe.Ask")));
+  EXPECT_THAT(w.result.err, HasSubstr("not saved"));
+  EXPECT_FALSE(w.wrote);
+}
+
 struct LineCase {
   const char* name;
   const char* script;
