@@ -110,6 +110,20 @@ TEST(Script, ARequestTheScriptDoesNotAnswerStopsTheRunAtItsLine) {
       {"box wants an answer", "command Probe.Ask\nenter\n", "line 2", "answer yes|no"},
       {"answer left over", "command Probe.Line\npoint 0,0\npoint 1,1\npoint 2,2\n", "line 4", "answers no request"},
       {"unknown command line", "\n# first\ncommand Probe.Nope\n", "line 3", "has no method Nope"},
+      // Between commands, lines that no open window takes.
+      {"nothing open", "command Probe.Line\npoint 0,0\npoint 1,1\ndialog FrmWindow\nclick CmdHello\n", "line 4",
+       "FrmWindow is not open"},
+      {"closed by its close box", "command Probe.Window\ndialog FrmWindow\nclose\ndialog FrmWindow\n", "line 4",
+       "FrmWindow is not open"},
+      {"another is open", "command Probe.Tool\ndialog FrmWindow\n", "line 2", "FrmWindow is not open (open: FrmTool)"},
+      {"closed while worked", "command Probe.Window\ndialog FrmWindow\nclose\nclick CmdHello\n", "line 4",
+       "FrmWindow is not open"},
+      {"no window at all", "command Probe.Line\npoint 0,0\npoint 1,1\nclick CmdHello\n", "line 4",
+       "no window is open for \"click CmdHello\""},
+      {"a box the script leaves unanswered", "command Probe.Window\ndialog FrmWindow\nclick CmdAsk\nclick CmdHello\n",
+       "line 4", "the message box [窗口] \"画一个圆吗?\" waits for answer yes|no"},
+      {"an answer no box asks for", "command Probe.Window\ndialog FrmWindow\nclick CmdHello\nanswer yes\n", "line 4",
+       "answers no request"},
   };
   for (const auto& c : cases) {
     const Scripted s = RunScript(c.script);

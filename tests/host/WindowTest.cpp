@@ -154,39 +154,5 @@ TEST(Windows, AHandlersErrorEndsTheRunWithoutSaving) {
   EXPECT_FALSE(w.wrote);
 }
 
-struct LineCase {
-  const char* name;
-  const char* script;
-  const char* line;     // "line N"
-  const char* message;  // part of the message
-};
-
-// Script lines between commands that no open window can take stop the run at their line.
-TEST(Windows, LinesNoOpenWindowTakesStopTheScript) {
-  const LineCase cases[] = {
-      {"nothing open", "command Probe.Line\npoint 0,0\npoint 1,1\ndialog FrmWindow\nclick CmdHello\n", "line 4",
-       "FrmWindow is not open"},
-      {"closed by its close box", "command Probe.Window\ndialog FrmWindow\nclose\ndialog FrmWindow\n", "line 4",
-       "FrmWindow is not open"},
-      {"another is open", "command Probe.Tool\ndialog FrmWindow\n", "line 2", "FrmWindow is not open (open: FrmTool)"},
-      {"closed while worked", "command Probe.Window\ndialog FrmWindow\nclose\nclick CmdHello\n", "line 4",
-       "FrmWindow is not open"},
-      {"no window at all", "command Probe.Line\npoint 0,0\npoint 1,1\nclick CmdHello\n", "line 4",
-       "no window is open for \"click CmdHello\""},
-      {"a box the script leaves unanswered", "command Probe.Window\ndialog FrmWindow\nclick CmdAsk\nclick CmdHello\n",
-       "line 4", "the message box [窗口] \"画一个圆吗?\" waits for answer yes|no"},
-      {"an answer no box asks for", "command Probe.Window\ndialog FrmWindow\nclick CmdHello\nanswer yes\n", "line 4",
-       "answers no request"},
-  };
-  for (const auto& c : cases) {
-    const WindowRun w = RunWindows(c.script);
-    EXPECT_EQ(w.result.code, 2) << c.name << ": " << w.result.err;
-    EXPECT_THAT(w.result.err, HasSubstr("w.kvs " + std::string(c.line) + ":")) << c.name;
-    EXPECT_THAT(w.result.err, HasSubstr(c.message)) << c.name << ": " << w.result.err;
-    EXPECT_FALSE(w.wrote) << c.name;
-    EXPECT_THAT(w.log, HasSubstr("error: ")) << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace kvtest
