@@ -22,7 +22,7 @@ namespace geom = kv::cad::geom;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-constexpr int kMaxDepth = 32;  // as deep as the drawing model follows references
+constexpr int kMaxDepth = 32;  // references nested deeper are not followed, as in the drawing model
 constexpr double kDotPixels = 1.5;
 
 std::string Upper(std::string_view s) {
@@ -363,7 +363,7 @@ class Scene {
       }
       case EntityKind::BlockReference: {
         const auto& ref = static_cast<const kv::cad::BlockReference&>(e);
-        if (depth >= kMaxDepth) return;
+        if (depth > kMaxDepth) return;
         if (auto def = ref.Definition()) Walk(*def, ref.InsertTransform().Then(t), layer, depth + 1);
         for (const auto& a : ref.GetAttributes()) {
           if (!a || a->IsErased() || !a->Visible() || a->Invisible()) continue;
