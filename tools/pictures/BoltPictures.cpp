@@ -11,10 +11,14 @@
 // part, is then written as DIR/KvCAD/App/图片/<picture>.svg. A dialog without pictures draws
 // nothing. Any message box, refused action or missing part stops the run with exit 1, so a
 // build never ships a picture of a failed command.
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>

@@ -4,7 +4,8 @@
 // generators write at build time. The document depends on nothing but the block and the
 // options, so the same drawing always gives the same bytes.
 //
-// What is drawn, in the block's order, one SVG element per entity (a reference: its contents):
+// What is drawn, in the block's order, one SVG element per entity (a dimension two, a
+// reference what its definition holds):
 //   line                 <line>
 //   arc                  <path> "M ... A ..."
 //   circle               <circle>

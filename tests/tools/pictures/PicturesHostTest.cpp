@@ -44,7 +44,7 @@ TEST(InstalledPictures, ARunsTranscriptNamesTheInstalledPicturesOfABoltDialog) {
 TEST(InstalledPictures, TheTerminalShowsEachPicturesFileBesideItsControl) {
   TempDir t;
   const fs::path typed = t.path / "typed.txt", shown = t.path / "shown.txt";
-  WriteText(typed, "Bolt.GB70\n");
+  WriteText(typed, "Bolt.GB70\nclose\n");
   const std::string command = "env -u KVCAD_REGISTRY -u KVCAD_CREDENTIALS -u KVCAD_ROOT " + std::string(KVCAD_EXE) +
                               " shell --root '" + InstalledRoot().string() + "' < '" + typed.string() + "' > '" +
                               shown.string() + "' 2>&1";
