@@ -108,16 +108,21 @@ TEST(InstallTree, FolderNamesAndPaths) {
   ClearInstallRoot();
 }
 
-TEST(StartProgram, ReportsSuccessAndFailure) {
+TEST(StartProgram, StartsOnlyAnAbsolutePathToAnExecutableFile) {
+  TempFolder dir;
   const StartResult ok = StartProgram({"/bin/true"});
   EXPECT_TRUE(ok.ok) << ok.reason;
   EXPECT_GT(ok.pid, 0);
-  const StartResult viaPath = StartProgram({"true"});
-  EXPECT_TRUE(viaPath) << viaPath.reason;
 
+  const auto plain = dir / "plain.txt";
+  std::ofstream(plain) << "not a program\n";
   const struct { std::vector<std::string> argv; std::string workdir; const char* reason; } failures[] = {
-      {{"/no/such/program"}, "", "No such file or directory"},
-      {{"kv-no-such-program-anywhere"}, "", "cannot start \"kv-no-such-program-anywhere\""},
+      {{"true"}, "", "\"true\" is not an absolute path"},
+      {{"bin/true"}, "", "not an absolute path"},
+      {{"/no/such/program"}, "", "the program \"/no/such/program\" does not exist"},
+      {{plain.string()}, "", "is not executable"},
+      {{dir.Path().string()}, "", "is not a program file"},
+      {{""}, "", "no program"},
       {{}, "", "no program"},
       {{"/bin/true"}, "/no/such/folder", "does not exist"},
   };
@@ -125,7 +130,26 @@ TEST(StartProgram, ReportsSuccessAndFailure) {
     const StartResult r = StartProgram(f.argv, f.workdir);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.reason.find(f.reason), std::string::npos) << r.reason;
+    const RunResult run = RunProgram(f.argv, f.workdir);
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.reason, r.reason);
   }
+  EXPECT_EQ(ProgramProblem("/bin/sh"), "");
+}
+
+TEST(StartProgram, NeverSearchesPath) {
+  // A program of that name first in PATH would run if the name were looked up.
+  TempFolder dir;
+  const auto tool = dir / "kv-tool";
+  std::ofstream(tool) << "#!/bin/sh\ntouch \"" << (dir / "ran").string() << "\"\n";
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  const std::string path = dir.Path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  EnvVar env("PATH", path.c_str());
+  EXPECT_FALSE(StartProgram({"kv-tool"}).ok);
+  EXPECT_FALSE(RunProgram({"kv-tool"}).started);
+  EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
+  EXPECT_EQ(RunProgram({tool.string()}).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "ran"));
 }
 
 TEST(RunProgram, PassesArgumentsVerbatimInTheFolderGiven) {
@@ -140,4 +164,68 @@ TEST(RunProgram, PassesArgumentsVerbatimInTheFolderGiven) {
   EXPECT_EQ(RunProgram({"/bin/false"}).exitCode, 1);
   EXPECT_EQ(RunProgram({"/bin/sh", "-c", "kill -TERM $$"}).exitCode, 128 + 15);
   EXPECT_FALSE(RunProgram({"/no/such/program"}).started);
+}
+
+namespace {
+
+// True once the process is gone or a zombie waiting for its parent.
+bool Ended(int pid) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const auto close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X'))
+      return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(RunProgram, TimeLimitEndsTheProgramAndItsHelpers) {
+  TempFolder dir;
+  RunOptions o;
+  o.workdir = dir.Path();
+  o.timeLimit = std::chrono::milliseconds(300);
+  // The helper started in the background must end with the program.
+  const RunResult r = RunProgram({"/bin/sh", "-c", "sleep 60 & echo $! > helper; wait"}, o);
+  ASSERT_TRUE(r.started) << r.reason;
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 128 + 9);
+  EXPECT_NE(r.reason.find("did not finish within 300 ms and was stopped"), std::string::npos) << r.reason;
+  const int helper = std::atoi(Slurp(dir / "helper").c_str());
+  ASSERT_GT(helper, 0);
+  EXPECT_TRUE(Ended(helper));
+
+  o.timeLimit = std::chrono::seconds(60);
+  const RunResult quick = RunProgram({"/bin/sh", "-c", "exit 4"}, o);
+  EXPECT_FALSE(quick.timedOut);
+  EXPECT_EQ(quick.exitCode, 4);
+  EXPECT_EQ(quick.reason, "");
+}
+
+TEST(RunProgram, KeepsTheStartOfTheErrorOutput) {
+  RunOptions o;
+  o.captureErrors = true;
+  const struct { const char* script; int exitCode; const char* firstLine; size_t size; } cases[] = {
+      {"printf '\\n  \\nWarning: slow\\r\\nError: bad input\\n' >&2; exit 3", 3, "Warning: slow", 36},
+      {"printf 'no line end' >&2", 0, "no line end", 11},
+      {"exit 0", 0, "", 0},
+      // Far more than is kept: the program must still run to its end.
+      {"head -c 1000000 /dev/zero | tr '\\000' x >&2; exit 2", 2, "", 8192},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunProgram({"/bin/sh", "-c", c.script}, o);
+    ASSERT_TRUE(r.started) << r.reason;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
+    EXPECT_EQ(r.errorOutput.size(), c.size) << c.script;
+    if (c.size != 8192) {
+      EXPECT_EQ(r.FirstErrorLine(), c.firstLine) << c.script;
+    }
+  }
+  o.quiet = true;
+  const RunResult q = RunProgram({"/bin/sh", "-c", "echo $(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) >&2"}, o);
+  EXPECT_EQ(q.errorOutput, "/dev/null /dev/null\n");
 }
