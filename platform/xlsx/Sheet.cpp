@@ -565,6 +565,7 @@ void Sheet::SetText(CellRef cell, std::string_view text) {
   c.append_attribute("t").set_value("s");
   v.text().set(index);
   s.dirty = true;
+  book_->edited = true;  // it may have held a formula
 }
 
 void Sheet::SetNumber(CellRef cell, double value) {
@@ -574,6 +575,7 @@ void Sheet::SetNumber(CellRef cell, double value) {
   pugi::xml_node c = detail::EnsureCell(s, cell);
   detail::ClearValue(c).text().set(detail::NumberText(value).c_str());
   s.dirty = true;
+  book_->edited = true;
 }
 
 void Sheet::SetColumnFormat(int32_t first, int32_t last, std::string_view numberFormat) {
