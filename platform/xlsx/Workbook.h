@@ -6,7 +6,7 @@
 // by its name.
 //
 //   auto book = kv::xlsx::Workbook::Open(path);        // everything is read now; no file stays open
-//   if (auto sheet = book.FindSheet("零件明细表")) {     // ignoring case, as the spreadsheet does
+//   if (auto sheet = book.FindSheet("零件明细表")) {     // ignoring case; none when it is not there
 //     std::string t = sheet->Text(kv::xlsx::ParseA1("B2"));
 //     double h = sheet->RowHeight(2), w = sheet->ColumnWidth(2);
 //     sheet->CopyRows(1, 31, 32);                      // a page block inserted below the template
@@ -151,7 +151,8 @@ class Workbook {
 
   // Worksheet names in workbook order; chart sheets hold no cells and are not listed.
   std::vector<std::string> SheetNames() const;
-  // The worksheet of that name, compared ignoring case; none when there is no such worksheet.
+  // The worksheet of that name, compared ignoring the case of ASCII letters as the spreadsheet
+  // does; none when there is no such worksheet.
   std::optional<Sheet> FindSheet(std::string_view name) const;
   // The sheet the workbook opens on (the first worksheet when that is not a worksheet).
   Sheet ActiveSheet() const;
