@@ -161,12 +161,12 @@ struct SheetData {
   bool zeroHeight = false;
   double defaultStoredWidth = 0;
 
-  // .xls
-  struct LegacyCell {
+  // .xls, read whole
+  struct Content {
     vb::Variant value;
     std::string text;
   };
-  std::unordered_map<uint64_t, LegacyCell> legacy;
+  std::unordered_map<uint64_t, Content> legacy;
 
   std::string Where() const;  // the part and the file, for messages
   // Reads the sheet's structure from its XML, checking every reference and index.

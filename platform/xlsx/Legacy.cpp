@@ -74,7 +74,7 @@ void LoadLegacy(Book& book, const std::filesystem::path& path) {
         FreeXL_CellValue v;
         if (freexl_get_cell_value(x.h, r, c, &v) != FREEXL_OK)
           Refuse(label, "is damaged: a cell of the sheet \"" + sheet->name + "\" cannot be read");
-        SheetData::LegacyCell cell;
+        SheetData::Content cell;
         switch (v.type) {
           case FREEXL_CELL_INT:
             cell.value = static_cast<double>(v.value.int_value);

@@ -316,51 +316,38 @@ SheetData& Sheet::Editable() const {
 
 const std::string& Sheet::Name() const { return sheet_->name; }
 
-std::string Sheet::Text(CellRef cell) const {
-  detail::CheckCell(cell);
-  const SheetData& s = Data();
-  if (book_->legacy) {
-    auto it = s.legacy.find(detail::Key(cell.row, cell.column));
-    return it == s.legacy.end() ? std::string() : it->second.text;
+namespace detail {
+namespace {
+
+// A cell's value and text, as the spreadsheet shows them.
+SheetData::Content Read(const SheetData& s, CellRef cell) {
+  CheckCell(cell);
+  if (s.book->legacy) {
+    auto it = s.legacy.find(Key(cell.row, cell.column));
+    return it == s.legacy.end() ? SheetData::Content{} : it->second;
   }
-  auto it = s.cells.find(detail::Key(cell.row, cell.column));
+  auto it = s.cells.find(Key(cell.row, cell.column));
   if (it == s.cells.end()) return {};
-  const detail::Decoded d = detail::Decode(s, it->second);
+  const Decoded d = Decode(s, it->second);
   switch (d.kind) {
-    case detail::Decoded::Empty: return {};
-    case detail::Decoded::Text: return d.text;
-    case detail::Decoded::Boolean: return d.number != 0 ? "TRUE" : "FALSE";
-    case detail::Decoded::Date: return detail::DateTimeText(d.date, d.date.serial >= 0 && d.date.serial < 1);
-    case detail::Decoded::Number:
-      if (book_->styles.IsDate(detail::StyleOf(it->second)))
-        if (auto text = detail::DateText(d.number, book_->date1904)) return *text;
-      return vb::CStr(d.number);
+    case Decoded::Empty: return {};
+    case Decoded::Text: return {d.text, d.text};
+    case Decoded::Boolean: return {d.number != 0, d.number != 0 ? "TRUE" : "FALSE"};
+    case Decoded::Date: return {d.date, DateTimeText(d.date, d.date.serial >= 0 && d.date.serial < 1)};
+    case Decoded::Number:
+      if (s.book->styles.IsDate(StyleOf(it->second)))
+        if (auto date = ToDate(d.number, s.book->date1904)) return {*date, *DateText(d.number, s.book->date1904)};
+      return {d.number, vb::CStr(d.number)};
   }
   return {};
 }
 
-vb::Variant Sheet::Value(CellRef cell) const {
-  detail::CheckCell(cell);
-  const SheetData& s = Data();
-  if (book_->legacy) {
-    auto it = s.legacy.find(detail::Key(cell.row, cell.column));
-    return it == s.legacy.end() ? vb::Variant() : it->second.value;
-  }
-  auto it = s.cells.find(detail::Key(cell.row, cell.column));
-  if (it == s.cells.end()) return {};
-  const detail::Decoded d = detail::Decode(s, it->second);
-  switch (d.kind) {
-    case detail::Decoded::Empty: return {};
-    case detail::Decoded::Text: return d.text;
-    case detail::Decoded::Boolean: return d.number != 0;
-    case detail::Decoded::Date: return d.date;
-    case detail::Decoded::Number:
-      if (book_->styles.IsDate(detail::StyleOf(it->second)))
-        if (auto date = detail::ToDate(d.number, book_->date1904)) return *date;
-      return d.number;
-  }
-  return {};
-}
+}  // namespace
+}  // namespace detail
+
+std::string Sheet::Text(CellRef cell) const { return detail::Read(Data(), cell).text; }
+
+vb::Variant Sheet::Value(CellRef cell) const { return detail::Read(Data(), cell).value; }
 
 double Sheet::RowHeight(int32_t row) const {
   detail::CheckRows(row, row);
