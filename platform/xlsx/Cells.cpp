@@ -159,8 +159,8 @@ int DigitWidth(const std::string& font, double points) {
   // Advance of the digits as a share of the em, for the fonts templates use.
   static const struct { const char* name; double share; } fonts[] = {
       {"Calibri", 0.5068}, {"Arial", 0.5562}, {"Times New Roman", 0.5}, {"宋体", 0.5}, {"SimSun", 0.5},
-      {"新宋体", 0.5}, {"NSimSun", 0.5}, {"等线", 0.5455}, {"DengXian", 0.5455}, {"Cambria", 0.5518}, {"Tahoma", 0.5459}, {"Verdana", 0.6362},
-      {"Courier New", 0.6001}, {"Liberation Sans", 0.5562}, {"Liberation Serif", 0.5},
+      {"新宋体", 0.5}, {"NSimSun", 0.5}, {"等线", 0.5455}, {"DengXian", 0.5455}, {"Cambria", 0.5518},
+      {"Tahoma", 0.5459}, {"Verdana", 0.6362}, {"Courier New", 0.6001}, {"Liberation Sans", 0.5562}, {"Liberation Serif", 0.5},
   };
   double share = 0.5068;
   for (const auto& f : fonts)

@@ -284,13 +284,16 @@ void SheetData::Index() {
   for (pugi::xml_node m : Child(root, "mergeCells").children()) {
     if (!Is(m, "mergeCell")) continue;
     const auto range = TryParseRange(m.attribute("ref").value());
-    if (!range) damaged("the merged range \"" + std::string(m.attribute("ref").value()) + "\" is malformed or beyond the sheet's limits");
+    if (!range)
+      damaged("the merged range \"" + std::string(m.attribute("ref").value()) +
+              "\" is malformed or beyond the sheet's limits");
     merges.emplace_back(*range, m);
   }
   for (pugi::xml_node b : Child(root, "rowBreaks").children()) {
     if (!Is(b, "brk")) continue;
     const auto id = ParseCount(b.attribute("id").value());
-    if (!id || *id > kMaxRows) damaged("a page break after row \"" + std::string(b.attribute("id").value()) + "\" is beyond the sheet");
+    if (!id || *id > kMaxRows)
+      damaged("a page break after row \"" + std::string(b.attribute("id").value()) + "\" is beyond the sheet");
     breaks.emplace_back(static_cast<int32_t>(*id), b);
   }
   std::sort(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

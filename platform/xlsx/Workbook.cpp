@@ -132,7 +132,8 @@ void LoadXlsx(Book& book, Package package) {
   book.workbookPart = main->target;
   Parsed(book.workbook, pkg, book.workbookPart, label);
   if (!Is(book.workbook.document_element(), "workbook"))
-    Refuse(label, "is not a workbook: its main document is a \"" + std::string(LocalName(book.workbook.document_element())) + "\"");
+    Refuse(label, "is not a workbook: its main document is a \"" +
+                      std::string(LocalName(book.workbook.document_element())) + "\"");
   book.date1904 = Flag(Child(book.workbook.document_element(), "workbookPr").attribute("date1904"));
 
   book.workbookRelsPart = RelsPartOf(book.workbookPart);
@@ -201,7 +202,8 @@ std::string Book::AddWorkbookPart(const std::string& name, const std::string& ty
   for (int k = 1; id.empty() || ids.count(id); ++k) id = "rId" + std::to_string(k);
   const size_t slash = workbookPart.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : workbookPart.substr(0, slash + 1);
-  const std::string target = !folder.empty() && part.compare(0, folder.size(), folder) == 0 ? part.substr(folder.size()) : "/" + part;
+  const bool inFolder = !folder.empty() && part.compare(0, folder.size(), folder) == 0;
+  const std::string target = inFolder ? part.substr(folder.size()) : "/" + part;
   pugi::xml_node rel = root.append_child(Qualified(root, "Relationship").c_str());
   rel.append_attribute("Id").set_value(id.c_str());
   rel.append_attribute("Type").set_value((std::string(kRelNs) + "/" + type).c_str());
