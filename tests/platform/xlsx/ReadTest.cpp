@@ -124,6 +124,10 @@ TEST(ReadWorkbook, LegacyWorkbookReadButNeverWritten) {
     EXPECT_EQ(s.Value(ParseA1(c.cell)).Type(), c.type) << c.cell;
   }
   EXPECT_EQ(book.FindSheet("second")->Text({1, 1}), "second");
+  // The kind comes from the content, never from the name.
+  std::filesystem::copy_file(path, dir / "legacy named.xlsx");
+  EXPECT_TRUE(Workbook::Open(dir / "legacy named.xlsx").IsLegacy());
+  EXPECT_FALSE(Workbook::Open(kvtest::Fixture(dir, "sizes", "sizes.xls")).IsLegacy());
   // FreeXL reads no sizes: the legacy defaults, and the flag says so.
   EXPECT_EQ(s.RowHeight(2), kLegacyRowHeight);
   EXPECT_EQ(s.ColumnWidth(2), kLegacyColumnWidth);
