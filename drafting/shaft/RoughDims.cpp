@@ -133,9 +133,16 @@ std::optional<RoughPlace> OnAlignedDimension(Lib02Module& lib, cad::Dimension& d
   } else {
     const double slope = (E2.y - E1.y) / (E2.x - E1.x);
     textPos.y -= offset / std::cos(std::atan(slope));
-    lines[0] = Through(E1, std::tan(std::atan(slope) + 3.14159 / 2));
-    lines[1] = Through(E2, std::tan(std::atan(slope) - 3.14159 / 2));
-    lines[2] = Through(textPos, slope);
+    if (slope == 0) {
+      // Measured along X: the extension lines stand upright.
+      lines[0] = {Candidate::Vertical, 0, E1.x};
+      lines[1] = {Candidate::Vertical, 0, E2.x};
+      lines[2] = {Candidate::Horizontal, 0, textPos.y};
+    } else {
+      lines[0] = Through(E1, std::tan(std::atan(slope) + 3.14159 / 2));
+      lines[1] = Through(E2, std::tan(std::atan(slope) - 3.14159 / 2));
+      lines[2] = Through(textPos, slope);
+    }
   }
 
   for (const Candidate& c : lines) {
