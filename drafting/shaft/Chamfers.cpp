@@ -113,23 +113,24 @@ void EndChamfer(FrmValue& dlg, bool hole) {
   }
 }
 
-// The two lines of a corner: the one to edit first, then the other; they must cross.
-bool PickCorner(cad::Document& doc, const char* first, const char* second, ShaftLine& l1,
-                ShaftLine& l2) {
-  if (!PickLine(doc, first, l1)) return false;
-  if (!PickLine(doc, second, l2)) return false;
+// The start of a corner edit: the value dialog, then the line to edit and the other one,
+// which must cross; IP is their corner, both extended. Nothing when declined or refused.
+std::optional<double> StartCorner(Lib02Module& lib, FrmValue& dlg, const char* first,
+                                  const char* second, ShaftLine& l1, ShaftLine& l2, Point3& IP) {
+  const auto value = StartWithValue(lib, dlg);
+  if (!value) return std::nullopt;
+  auto& doc = *lib.AcadDoc;
+  if (!PickLine(doc, first, l1) || !PickLine(doc, second, l2)) return std::nullopt;
   if (l1.dir == l2.dir) {
     Feedback("两条直线不能平行，请重新选择！");
-    return false;
+    return std::nullopt;
   }
-  return true;
-}
-
-// The corner of the two lines, both extended.
-Point3 Corner(const ShaftLine& l1, const ShaftLine& l2) {
   const auto xyz = l1.line->IntersectWith(*l2.line, kv::cad::geom::Extend::ExtendBoth);
   if (xyz.size() < 3) cad::RaiseHost("两条直线没有交点");
-  return {xyz[0], xyz[1], xyz[2]};
+  IP = {xyz[0], xyz[1], xyz[2]};
+  l1.line->Highlight(false);
+  l2.line->Highlight(false);
+  return value;
 }
 
 }  // namespace
@@ -145,15 +146,13 @@ void Shaft::HoleChamfer() {
 void Shaft::SingleChamfer() {
   RunTrapped([] {
     auto& lib = Lib02();
-    const auto value = StartWithValue(lib, FrmSingleChamfer::Instance());
+    ShaftLine l1, l2;
+    Point3 IP;
+    const auto value = StartCorner(lib, FrmSingleChamfer::Instance(), "请选择倒角线：",
+                                   "请选择非倒角线：", l1, l2, IP);
     if (!value) return;
     const double C = *value;
     auto& doc = *lib.AcadDoc;
-    ShaftLine l1, l2;
-    if (!PickCorner(doc, "请选择倒角线：", "请选择非倒角线：", l1, l2)) return;
-    const Point3 IP = Corner(l1, l2);
-    l1.line->Highlight(false);
-    l2.line->Highlight(false);
 
     const Point3 &S1 = l1.S, &E1 = l1.E, &P1 = l1.pick, &P2 = l2.pick;
     Point3 A, B, keptFrom, keptTo;
@@ -192,15 +191,13 @@ void Shaft::SingleChamfer() {
 void Shaft::SingleFillet() {
   RunTrapped([] {
     auto& lib = Lib02();
-    const auto value = StartWithValue(lib, FrmSingleFillet::Instance());
+    ShaftLine l1, l2;
+    Point3 IP;
+    const auto value = StartCorner(lib, FrmSingleFillet::Instance(), "请选择倒圆直线：",
+                                   "请选择非倒圆直线：", l1, l2, IP);
     if (!value) return;
     const double R = *value;
     auto& doc = *lib.AcadDoc;
-    ShaftLine l1, l2;
-    if (!PickCorner(doc, "请选择倒圆直线：", "请选择非倒圆直线：", l1, l2)) return;
-    const Point3 IP = Corner(l1, l2);
-    l1.line->Highlight(false);
-    l2.line->Highlight(false);
 
     constexpr double pi = 3.14159;
     const Point3 &S1 = l1.S, &E1 = l1.E, &P1 = l1.pick, &P2 = l2.pick;

@@ -185,10 +185,14 @@ RoughPlace OnCircle(const Point3& C, double R, const Point3& P) {
   // To the right of the centre the point is C + U, to the left C - U (a is then turned by π).
   at.tip.x = right ? C.x + ux : C.x - ux;
   at.tip.y = right ? C.y + uy : C.y - uy;
-  if (right && up) at.SymbolAngle = inside ? a + 1.57 : a - 1.57;
-  else if (!right && up) at.SymbolAngle = inside ? a + 3.14 + 1.57 : a + 1.57;
-  else if (!right) at.SymbolAngle = inside ? a - 1.57 : a + 1.57;
-  else at.SymbolAngle = inside ? a + 1.57 : a + 4.71;
+  if (right && up)
+    at.SymbolAngle = inside ? a + 1.57 : a - 1.57;
+  else if (!right && up)
+    at.SymbolAngle = inside ? a + 3.14 + 1.57 : a + 1.57;
+  else if (!right)
+    at.SymbolAngle = inside ? a - 1.57 : a + 1.57;
+  else
+    at.SymbolAngle = inside ? a + 1.57 : a + 4.71;
   return at;
 }
 
@@ -215,9 +219,8 @@ void DrawRough(Lib02Module& lib, AddedEntities& run, const Point3& TipPoint, dou
   struct Corners {
     double r1, a1, r2, a2, r3;
   };
-  static constexpr Corners kRows[] = {{0.55, 1.9, 0.3, 1.57, 0.39},
-                                      {0.55, 2.0, 0.3, 1.3, 0.42},
-                                      {0.75, 2.4, 0.3, 1.1, 0.65}};
+  static constexpr Corners kRows[] = {
+      {0.55, 1.9, 0.3, 1.57, 0.39}, {0.55, 2.0, 0.3, 1.3, 0.42}, {0.75, 2.4, 0.3, 1.1, 0.65}};
   const int chars = vb::Len(Value);
   const Corners& row = kRows[chars <= 3 ? 0 : chars == 4 ? 1 : 2];
   const Point3 T1 = Along(TipPoint, row.r1 * longLeg, A + row.a1);

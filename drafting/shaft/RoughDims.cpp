@@ -26,8 +26,7 @@ std::string MeasureText(double measurement, int dimDec) {
 }
 
 // Width of a text as the drawing writes it: a temporary text, measured and deleted.
-double MeasuredWidth(cad::Document& doc, const std::string& text, const Point3& at,
-                     double height) {
+double MeasuredWidth(cad::Document& doc, const std::string& text, const Point3& at, double height) {
   if (text.empty()) return 0;
   AddedEntities temporary;
   auto probe = temporary.Keep(doc.ModelSpace()->AddText(text, at, height));

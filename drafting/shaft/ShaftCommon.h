@@ -19,8 +19,7 @@ using kv::cad::Point3;
 // command quietly; any other run-time error is shown under "出错信息" with its reason. A
 // script that cannot go on is the host's to report, so it passes. `cleanup` runs first on
 // every failure.
-void RunTrapped(const std::function<void()>& command,
-                const std::function<void()>& cleanup = {});
+void RunTrapped(const std::function<void()>& command, const std::function<void()>& cleanup = {});
 
 // A refusal: the text under "反馈信息" with the critical icon and one OK button.
 void Feedback(const std::string& text);
@@ -51,9 +50,8 @@ class AddedEntities {
 };
 
 // A line from a to b on the layer, kept by the run.
-std::shared_ptr<kv::cad::Line> AddLineOn(AddedEntities& run, kv::cad::Block& space,
-                                         const Point3& a, const Point3& b,
-                                         const std::string& layer);
+std::shared_ptr<kv::cad::Line> AddLineOn(AddedEntities& run, kv::cad::Block& space, const Point3& a,
+                                         const Point3& b, const std::string& layer);
 
 // (x, y) with the Z of `from`: new points take their Z from the picked point they come from.
 inline Point3 At(const Point3& from, double x, double y) { return {x, y, from.z}; }

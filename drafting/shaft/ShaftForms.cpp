@@ -51,11 +51,11 @@ constexpr ValueDialogSetup kSingleFillet{"FrmSingleFillet", "单边倒圆", "圆
                                          "圆角半径值输入有误！"};
 }  // namespace
 
-#define KV_VALUE_DIALOG_DEF(Name, Setup)  \
-  Name::Name() : FrmValue(Setup) {}       \
-  Name& Name::Instance() {                \
-    static Name instance;                 \
-    return instance;                      \
+#define KV_VALUE_DIALOG_DEF(Name, Setup) \
+  Name::Name() : FrmValue(Setup) {}      \
+  Name& Name::Instance() {               \
+    static Name instance;                \
+    return instance;                     \
   }
 KV_VALUE_DIALOG_DEF(FrmShaftChamfer, kShaftChamfer)
 KV_VALUE_DIALOG_DEF(FrmHoleChamfer, kHoleChamfer)

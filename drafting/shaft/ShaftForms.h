@@ -38,11 +38,11 @@ class FrmValue : public kv::forms::Form {
   ValueDialogSetup setup_;
 };
 
-#define KV_VALUE_DIALOG(Name)                  \
-  class Name final : public FrmValue {         \
-   public:                                     \
-    Name();                                    \
-    static Name& Instance();                   \
+#define KV_VALUE_DIALOG(Name)          \
+  class Name final : public FrmValue { \
+   public:                             \
+    Name();                            \
+    static Name& Instance();           \
   };
 KV_VALUE_DIALOG(FrmShaftChamfer)
 KV_VALUE_DIALOG(FrmHoleChamfer)

@@ -56,8 +56,10 @@ TEST_F(CentreLines, LinePairsThatHaveNoAxisAreRefused) {
     Shape l1, l2;
     const char* message;
   };
-  const double c30 = std::cos(30 * 3.141592653589793 / 180), s30 = std::sin(30 * 3.141592653589793 / 180);
-  const double c31 = std::cos(31 * 3.141592653589793 / 180), s31 = std::sin(31 * 3.141592653589793 / 180);
+  const double c30 = std::cos(30 * 3.141592653589793 / 180),
+               s30 = std::sin(30 * 3.141592653589793 / 180);
+  const double c31 = std::cos(31 * 3.141592653589793 / 180),
+               s31 = std::sin(31 * 3.141592653589793 / 180);
   const std::vector<Case> cases{
       {"30 and 31 degrees", L(0, 0, 10 * c30, 10 * s30, "A"), L(0, 5, 10 * c31, 5 + 10 * s31, "B"),
        "选中的两条直线斜率不同，请重新选择"},
@@ -102,7 +104,10 @@ TEST_F(CentreLines, ACentreArcRunsMidwayBetweenConcentricArcs) {
   };
   const std::vector<Case> cases{
       {"concentric, same angles", {0, 0, 0}, 0, 3.141592653589793, nullptr},
-      {"centres 0.0012 apart", {0.0006, 0.0006, 0}, 0, 3.141592653589793,
+      {"centres 0.0012 apart",
+       {0.0006, 0.0006, 0},
+       0,
+       3.141592653589793,
        "选中的两条圆弧圆心不同，请重新选择"},
       {"other end angle", {0, 0, 0}, 0, 3, "选中的两条圆弧起始角或终止角不同，请重新选择"},
   };

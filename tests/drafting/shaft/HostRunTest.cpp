@@ -2,42 +2,21 @@
 // services, one script for prompts and dialogs, the saved drawing read back by ezdxf.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cad/Document.h"
 #include "platform/dxf/Dxf.h"
+#include "tests/host/HostRun.h"
 
 namespace {
 
 #ifdef KVCAD_EXE
-std::vector<std::string> Lines(const std::string& command, int& status) {
-  std::vector<std::string> lines;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return lines;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, out)) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  status = ::pclose(out);
-  return lines;
-}
-
-std::string Python() {
-  const char* python = std::getenv("KV_PYTHON");
-  return python ? python : "/usr/bin/python3";
-}
-
 // The shaft of the demo: three steps, both ends chamfered, an undercut before the shoulder at
 // X 100, a keyway and a break in the middle step, and roughness symbols on a contour line,
 // an arc, two dimensions of the input drawing and as the general note.
@@ -117,47 +96,46 @@ point 300,60
 class ShaftHostRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("kv-shaft-host-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    int status = 0;
-    Lines(std::string(KVCAD_EXE) + " setup --root " + (dir_ / "root").string() + " 2>&1", status);
-    ASSERT_EQ(status, 0) << "kvcad setup failed";
     // The drawing the shaft goes into already holds an arc and two dimensions.
     auto doc = kv::cad::Document::Create();
     auto& model = *doc->ModelSpace();
     model.AddArc({260, 0, 0}, 15, 0, 3.141592653589793);
     model.AddDimRotated({0, -40, 0}, {40, -40, 0}, {20, -50, 0}, 0);
     model.AddDimAligned({150, -80, 0}, {190, -50, 0}, {144, -72, 0});
-    kv::dxf::WriteFile(*doc, (dir_ / "in.dxf").string());
+    kv::dxf::WriteFile(*doc, (dir_.path / "in.dxf").string());
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
+  // kvcad run of the script on the input drawing; the transcript as it printed it.
   int Run(const std::string& script, std::string& transcript) {
-    const auto file = dir_ / "s.kvs";
-    std::ofstream(file) << script;
-    int status = 0;
-    for (const auto& l :
-         Lines(std::string(KVCAD_EXE) + " run --root " + (dir_ / "root").string() +
-                   " --drawing " + (dir_ / "in.dxf").string() + " --script " + file.string() +
-                   " --out " + (dir_ / "out.dxf").string() + " 2>&1",
-               status))
-      transcript += l + "\n";
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    kvtest::WriteText(dir_.path / "s.kvs", script);
+    const auto r = kvtest::Kvcad({"run", "--root", kvtest::InstalledRoot().string(), "--drawing",
+                                  (dir_.path / "in.dxf").string(), "--script",
+                                  (dir_.path / "s.kvs").string(), "--out", Out().string()});
+    transcript = r.out + r.err;
+    return r.code;
   }
-  std::vector<std::string> Read(const char* tool) {
-    int status = 0;
-    return Lines(Python() + " " KVCAD_SOURCE_DIR "/" + tool + " " + (dir_ / "out.dxf").string(),
-                 status);
+  std::filesystem::path Out() const { return dir_.path / "out.dxf"; }
+  // The polylines as ezdxf reads them ("polyline=LAYER|x,y,bulge;...").
+  std::vector<std::string> Polylines() {
+    const char* py = std::getenv("KV_PYTHON");
+    const auto listing = dir_.path / "polylines.txt";
+    const std::string command = std::string(py && *py ? py : "/usr/bin/python3") +
+                                " " KVCAD_SOURCE_DIR "/tests/drafting/shaft/ezdxf_polylines.py " +
+                                Out().string() + " > " + listing.string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> lines;
+    std::istringstream in(kvtest::ReadText(listing));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
-  std::filesystem::path dir_;
+  kvtest::TempDir dir_;
 };
 
 TEST_F(ShaftHostRun, AShaftWithItsEditsAndRoughnessSymbols) {
   std::string transcript;
   ASSERT_EQ(Run(kScript, transcript), 0) << transcript;
   EXPECT_EQ(transcript.find("msgbox"), std::string::npos) << transcript;
-  const auto facts = Read("tests/tools/ezdxf_check.py --lines");
+  const auto facts = kvtest::EzdxfFacts(Out());
   std::string all;
   for (const auto& f : facts) all += f + "\n";
   auto has = [&](const std::string& line) {
@@ -171,22 +149,24 @@ TEST_F(ShaftHostRun, AShaftWithItsEditsAndRoughnessSymbols) {
         // four break curves and five roughness ticks
         "modelspace.POLYLINE=9",
         // the values 3.2, 1.6, 3.2, 6.3, 12.5 and 其余
-        "modelspace.TEXT=6", "text=其余", "text=12.5", "text=6.3",
-        "layer.CEN=1|CENTER|1|0|0", "layer.OBJ=7|Continuous|1|0|0", "layer.DIM=3|Continuous|1|0|0"})
+        "modelspace.TEXT=6", "text=其余", "text=12.5", "text=6.3", "layer.CEN=1|CENTER|1|0|0",
+        "layer.OBJ=7|Continuous|1|0|0", "layer.DIM=3|Continuous|1|0|0"})
     EXPECT_TRUE(has(line)) << line << "\n" << all;
 
   // The break curves keep their bulges: 60° arcs, an S and a lens at X 80 and after the gap.
   const double t = 0.267949;
   std::vector<std::string> breaks;
-  for (const auto& l : Read("tests/drafting/shaft/ezdxf_polylines.py"))
+  for (const auto& l : Polylines())
     if (l.rfind("polyline=OBJ|", 0) == 0) breaks.push_back(l);
   ASSERT_EQ(breaks.size(), 4u) << all;
   char want[200];
-  std::snprintf(want, sizeof want,
-                "polyline=OBJ|80.000000,25.000000,%.6f;80.000000,0.000000,%.6f;80.000000,-25.000000,0.000000",
-                -t, t);
+  std::snprintf(
+      want, sizeof want,
+      "polyline=OBJ|80.000000,25.000000,%.6f;80.000000,0.000000,%.6f;80.000000,-25.000000,0.000000",
+      -t, t);
   EXPECT_EQ(breaks[0], want);
-  std::snprintf(want, sizeof want, "polyline=OBJ|80.000000,0.000000,%.6f;80.000000,-25.000000,0.000000", -t);
+  std::snprintf(want, sizeof want,
+                "polyline=OBJ|80.000000,0.000000,%.6f;80.000000,-25.000000,0.000000", -t);
   EXPECT_EQ(breaks[1], want);
 }
 
@@ -201,7 +181,7 @@ TEST_F(ShaftHostRun, ARefusalGoesOnWithTheNextCommand) {
       << transcript;
   EXPECT_NE(transcript.find("倒角值输入有误！"), std::string::npos) << transcript;
   EXPECT_NE(transcript.find("两条轮廓线方向不同，请重新选择！"), std::string::npos) << transcript;
-  const auto facts = Read("tests/tools/ezdxf_check.py --lines");
+  const auto facts = kvtest::EzdxfFacts(Out());
   // The step and its end view are as drawn; the roughness symbol stands on the upper line.
   EXPECT_NE(std::find(facts.begin(), facts.end(), "modelspace.LINE=7"), facts.end());
   EXPECT_NE(std::find(facts.begin(), facts.end(), "text=3.2"), facts.end());

@@ -11,15 +11,15 @@ using Shafts = ShaftTest;
 
 // The twelve step lines of (40, 30), (60, 50), (30, 40) from the origin.
 std::vector<Shape> ThreeSteps() {
-  return {L(0, -15, 0, 15, "OBJ"),    L(0, 15, 40, 15, "OBJ"),    L(0, -15, 40, -15, "OBJ"),
-          L(40, -15, 40, 15, "OBJ"),  L(40, -25, 40, 25, "OBJ"),  L(40, 25, 100, 25, "OBJ"),
-          L(40, -25, 100, -25, "OBJ"), L(100, -25, 100, 25, "OBJ"), L(100, -20, 100, 20, "OBJ"),
-          L(100, 20, 130, 20, "OBJ"), L(100, -20, 130, -20, "OBJ"), L(130, -20, 130, 20, "OBJ")};
+  return {L(0, -15, 0, 15, "OBJ"),     L(0, 15, 40, 15, "OBJ"),      L(0, -15, 40, -15, "OBJ"),
+          L(40, -15, 40, 15, "OBJ"),   L(40, -25, 40, 25, "OBJ"),    L(40, 25, 100, 25, "OBJ"),
+          L(40, -25, 100, -25, "OBJ"), L(100, -25, 100, 25, "OBJ"),  L(100, -20, 100, 20, "OBJ"),
+          L(100, 20, 130, 20, "OBJ"),  L(100, -20, 130, -20, "OBJ"), L(130, -20, 130, 20, "OBJ")};
 }
 
 TEST_F(Shafts, ThreeStepsDrawTheOutlineTheCentreLineAndTheEndView) {
-  Run("Shaft.NewShaft", {Pt(0, 0), Str("40"), Real(30), Str("60"), Real(50), Str("30"), Real(40),
-                         Enter()});
+  Run("Shaft.NewShaft",
+      {Pt(0, 0), Str("40"), Real(30), Str("60"), Real(50), Str("30"), Real(40), Enter()});
   auto want = ThreeSteps();
   want.push_back(L(-1.5, 0, 131.5, 0, "CEN"));
   want.push_back({"circle", "OBJ", {175, 0, 15}, {}});
@@ -30,10 +30,10 @@ TEST_F(Shafts, ThreeStepsDrawTheOutlineTheCentreLineAndTheEndView) {
   EXPECT_EQ(Doc().GetVariable("LTSCALE").AsDouble(), 1.0);
   EXPECT_EQ(Doc().Layers().Item("CEN")->Linetype(), "CENTER");
   const std::vector<std::string> prompts{
-      "\r\n请输入轴段左侧中心插入点：", "\r指定当前轴段长度（按<回车>退出）：", "\r指定当前轴段直径：",
-      "\r指定当前轴段长度（按<回车>退出）：", "\r指定当前轴段直径：",
-      "\r指定当前轴段长度（按<回车>退出）：", "\r指定当前轴段直径：",
-      "\r指定当前轴段长度（按<回车>退出）："};
+      "\r\n请输入轴段左侧中心插入点：", "\r指定当前轴段长度（按<回车>退出）：",
+      "\r指定当前轴段直径：",           "\r指定当前轴段长度（按<回车>退出）：",
+      "\r指定当前轴段直径：",           "\r指定当前轴段长度（按<回车>退出）：",
+      "\r指定当前轴段直径：",           "\r指定当前轴段长度（按<回车>退出）："};
   EXPECT_EQ(Prompts(), prompts);
   EXPECT_TRUE(Messages().empty());
 }
@@ -48,11 +48,14 @@ TEST_F(Shafts, EndingTheLengthPromptDecidesWhatIsDrawn) {
       {"Enter at once draws nothing", {Pt(0, 0), Enter()}, 0},
       {"space at once draws nothing", {Pt(0, 0), InputAnswer::Ending(kv::cad::InputEnd::Space)}, 0},
       {"a word after two steps closes as Enter does",
-       {Pt(0, 0), Str("40"), Real(30), Str("60"), Real(50), Str("abc")}, 8 + 1 + 2 + 2},
+       {Pt(0, 0), Str("40"), Real(30), Str("60"), Real(50), Str("abc")},
+       8 + 1 + 2 + 2},
       {"Esc at the second diameter keeps the first step only",
-       {Pt(0, 0), Str("40"), Real(30), Str("60"), Esc()}, 4},
+       {Pt(0, 0), Str("40"), Real(30), Str("60"), Esc()},
+       4},
       {"Esc at the second length keeps the first step only",
-       {Pt(0, 0), Str("40"), Real(30), Esc()}, 4},
+       {Pt(0, 0), Str("40"), Real(30), Esc()},
+       4},
       {"Esc at the start point draws nothing", {Esc()}, 0},
   };
   for (const auto& c : cases) {
@@ -94,21 +97,20 @@ TEST_F(Shafts, TheEndViewShowsTheDiametersSeenFromTheLeft) {
 TEST_F(Shafts, DimScaleTwoDoublesTheOverhangsAndTheGapOnly) {
   Doc().SetVariable("DIMSCALE", kv::vb::Variant(2.0));
   Run("Shaft.NewShaft", {Pt(10, 5), Str("40"), Real(30), Enter()});
-  const std::vector<Shape> want{
-      L(10, -10, 10, 20, "OBJ"),   L(10, 20, 50, 20, "OBJ"),    L(10, -10, 50, -10, "OBJ"),
-      L(50, -10, 50, 20, "OBJ"),   L(7, 5, 53, 5, "CEN"),       {"circle", "OBJ", {105, 5, 15}, {}},
-      L(87, 5, 123, 5, "CEN"),     L(105, -13, 105, 23, "CEN")};
+  const std::vector<Shape> want{L(10, -10, 10, 20, "OBJ"),  L(10, 20, 50, 20, "OBJ"),
+                                L(10, -10, 50, -10, "OBJ"), L(50, -10, 50, 20, "OBJ"),
+                                L(7, 5, 53, 5, "CEN"),      {"circle", "OBJ", {105, 5, 15}, {}},
+                                L(87, 5, 123, 5, "CEN"),    L(105, -13, 105, 23, "CEN")};
   EXPECT_TRUE(SameShapes(want, Drawn()));
   EXPECT_EQ(Doc().GetVariable("LTSCALE").AsDouble(), 2.0);
 }
 
 TEST(PlainNumber, TakesPlainDecimalsWithSignAndExponentOnly) {
   const std::vector<std::pair<const char*, std::optional<double>>> cases{
-      {"40", 40},       {"+5", 5},        {"-5", -5},         {".5", 0.5},
-      {"5.", 5},        {"1e1", 10},      {"2.5E-1", 0.25},   {"0", 0},
-      {"", {}},         {"abc", {}},      {"1,000", {}},      {"5mm", {}},
-      {"&H10", {}},     {"1e", {}},       {"--5", {}},        {"1e999", {}},
-      {" 5", {}},       {".", {}},        {"+", {}},          {"nan", {}}};
+      {"40", 40},    {"+5", 5},        {"-5", -5},   {".5", 0.5}, {"5.", 5},
+      {"1e1", 10},   {"2.5E-1", 0.25}, {"0", 0},     {"", {}},    {"abc", {}},
+      {"1,000", {}}, {"5mm", {}},      {"&H10", {}}, {"1e", {}},  {"--5", {}},
+      {"1e999", {}}, {" 5", {}},       {".", {}},    {"+", {}},   {"nan", {}}};
   for (const auto& [text, want] : cases) EXPECT_EQ(PlainNumber(text), want) << "\"" << text << "\"";
 }
 
@@ -176,12 +178,10 @@ TEST(ContourPair, TheUpperOrRightLineComesFirstWithItsOwnLayer) {
     double first, second;  // Y of "H" lines, X of "V" lines, in pick order
     bool exchanged;
   };
-  const std::vector<Case> cases{{"H upper first", "H", 15, -15, false},
-                                {"H lower first", "H", -15, 15, true},
-                                {"H same height", "H", 3, 3, false},
-                                {"V right first", "V", 20, -20, false},
-                                {"V left first", "V", -20, 20, true},
-                                {"V same place", "V", 7, 7, false}};
+  const std::vector<Case> cases{
+      {"H upper first", "H", 15, -15, false}, {"H lower first", "H", -15, 15, true},
+      {"H same height", "H", 3, 3, false},    {"V right first", "V", 20, -20, false},
+      {"V left first", "V", -20, 20, true},   {"V same place", "V", 7, 7, false}};
   for (const auto& c : cases) {
     auto line = [&](double at, const char* layer) {
       ShaftLine l;

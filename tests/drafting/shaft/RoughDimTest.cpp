@@ -63,15 +63,15 @@ TEST_F(OnDimensions, AHorizontalDimensionTakesTheNearestOfItsThreeLines) {
 }
 
 TEST_F(OnDimensions, AVerticalDimensionTakesItsLinesWithTheAxesExchanged) {
-  ForEachPick({{{-5, 1, 0}, {-5, 0, 0}, 0},
-               {{-5, -1, 0}, {-5, 0, 0}, 3.14159},
-               {{-5, 41, 0}, {-5, 40, 0}, 0},
-               {{-9, 20, 0}, {-10, 20, 0}, 4.712385},
-               {{-11, 20, 0}, {-10, 20, 0}, 1.570795}},
-              [&] {
-                return Model().AddDimRotated({0, 0, 0}, {0, 40, 0}, {-10, 20, 0},
-                                             3.141592653589793 / 2);
-              });
+  ForEachPick(
+      {{{-5, 1, 0}, {-5, 0, 0}, 0},
+       {{-5, -1, 0}, {-5, 0, 0}, 3.14159},
+       {{-5, 41, 0}, {-5, 40, 0}, 0},
+       {{-9, 20, 0}, {-10, 20, 0}, 4.712385},
+       {{-11, 20, 0}, {-10, 20, 0}, 1.570795}},
+      [&] {
+        return Model().AddDimRotated({0, 0, 0}, {0, 40, 0}, {-10, 20, 0}, 3.141592653589793 / 2);
+      });
 }
 
 TEST_F(OnDimensions, ArrowsAndTextOutsideAreTakenOffTheBox) {
@@ -107,7 +107,9 @@ TEST_F(OnDimensions, AnAlignedDimensionTakesTheFirstLineNearThePick) {
                {{41, 29, 0}, {41, 28.66667035220153, 0}, -0.9272938912067156},
                {{14, 23.5, 0}, {14, 23, 0}, std::atan(0.75)},
                {{14, 22.5, 0}, {14, 23, 0}, std::atan(0.75) + 3.14159}},
-              [&] { return Model().AddDimAligned({0, 0, 0}, {40, 30, 0}, {-6, 8, 0}); });
+              [&] {
+                return Model().AddDimAligned({0, 0, 0}, {40, 30, 0}, {-6, 8, 0});
+              });
 }
 
 TEST_F(OnDimensions, AlignedDimensionsStraightUpOrAcrossHaveNoSlopeToDivideBy) {
@@ -115,12 +117,16 @@ TEST_F(OnDimensions, AlignedDimensionsStraightUpOrAcrossHaveNoSlopeToDivideBy) {
                {{5, 29, 0}, {5, 30, 0}, 3.14159},
                {{-9, 15, 0}, {-10, 15, 0}, 4.712385},
                {{-11, 15, 0}, {-10, 15, 0}, 1.570795}},
-              [&] { return Model().AddDimAligned({0, 0, 0}, {0, 30, 0}, {-10, 15, 0}); });
+              [&] {
+                return Model().AddDimAligned({0, 0, 0}, {0, 30, 0}, {-10, 15, 0});
+              });
   ForEachPick({{{1, 5, 0}, {0, 5, 0}, 4.712385},
                {{38, 5, 0}, {40, 5, 0}, 1.570795},
                {{20, 11, 0}, {20, 10, 0}, 0},
                {{20, 9, 0}, {20, 10, 0}, 3.14159}},
-              [&] { return Model().AddDimAligned({0, 0, 0}, {40, 0, 0}, {20, 10, 0}); });
+              [&] {
+                return Model().AddDimAligned({0, 0, 0}, {40, 0, 0}, {20, 10, 0});
+              });
 }
 
 TEST_F(OnDimensions, APickAwayFromAnAlignedDimensionsLinesIsRefused) {
@@ -154,8 +160,8 @@ TEST_F(OnDimensions, TheMeasuringTextIsGoneWhateverTheDecimals) {
 }
 
 TEST_F(OnDimensions, DimensionsWrittenByAnotherProgram) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) /
-                   ("kv-rough-dims-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / ("kv-rough-dims-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "dims.dxf";
   const char* python = std::getenv("KV_PYTHON");
@@ -177,7 +183,8 @@ TEST_F(OnDimensions, DimensionsWrittenByAnotherProgram) {
     for (const auto& e : Model()) {
       auto d = std::dynamic_pointer_cast<kv::cad::Dimension>(e);
       if (!d) continue;
-      const double away = std::hypot(d->ExtLine1Point().x - c.pick.x, d->ExtLine1Point().y - c.pick.y);
+      const double away =
+          std::hypot(d->ExtLine1Point().x - c.pick.x, d->ExtLine1Point().y - c.pick.y);
       if (away < best) best = away, dim = d;
     }
     ASSERT_NE(dim, nullptr);

@@ -33,9 +33,9 @@ TEST(RoughPlacement, OnALineTheSymbolStandsOnThePickedSide) {
       {{0, 0, 0}, {10, 10, 0}, {6, 4, 0}, {6, 6, 0}, 3.926988},
   };
   for (const auto& c : cases)
-    ExpectPlace(OnLine(c.s, c.e, c.pick), c.tip, c.angle,
-                "pick " + ::testing::PrintToString(c.pick.x) + "," +
-                    ::testing::PrintToString(c.pick.y));
+    ExpectPlace(
+        OnLine(c.s, c.e, c.pick), c.tip, c.angle,
+        "pick " + ::testing::PrintToString(c.pick.x) + "," + ::testing::PrintToString(c.pick.y));
 }
 
 TEST(RoughPlacement, OnACircleTheSymbolFacesAwayOrTowardsTheCentre) {
@@ -58,9 +58,9 @@ TEST(RoughPlacement, OnACircleTheSymbolFacesAwayOrTowardsTheCentre) {
       {{0, 0, 0}, {0, -10, 0}, 3.14159},       // on the centre
   };
   for (const auto& c : cases)
-    ExpectPlace(OnCircle({0, 0, 0}, 10, c.pick), c.tip, c.angle,
-                "pick " + ::testing::PrintToString(c.pick.x) + "," +
-                    ::testing::PrintToString(c.pick.y));
+    ExpectPlace(
+        OnCircle({0, 0, 0}, 10, c.pick), c.tip, c.angle,
+        "pick " + ::testing::PrintToString(c.pick.x) + "," + ::testing::PrintToString(c.pick.y));
 }
 
 class Drawing : public ShaftTest {
@@ -86,7 +86,8 @@ Shape Text(double x, double y, double h, double rotation, const std::string& s) 
   return {"text", "DIM", {x, y, h, rotation, 0.7}, s};
 }
 
-const Shape kTickJ{"polyline", "DIM",
+const Shape kTickJ{"polyline",
+                   "DIM",
                    {6.353023, 10.998740, 0, 0, 0, 0, -2.884774, 5.001138, 0, 2.888726, 5.001138, 0},
                    {}};
 const Shape kTick{"polyline", "DIM", {6.353023, 10.998740, 0, 0, 0, 0, -2.884774, 5.001138, 0}, {}};
@@ -195,10 +196,11 @@ TEST_F(Roughness, TheFixedCommandsPlaceTheirKindAndValue) {
     bool circle;
     const char* value;  // "" no text
   };
-  const std::vector<Case> cases{{"Rough.RoughJG08", 4, false, "0.8"}, {"Rough.RoughJG16", 4, false, "1.6"},
-                                {"Rough.RoughJG32", 4, false, "3.2"}, {"Rough.RoughJG63", 4, false, "6.3"},
-                                {"Rough.RoughJG125", 4, false, "12.5"}, {"Rough.RoughNJG", 3, true, ""},
-                                {"Rough.RoughNJG32", 3, true, "3.2"}};
+  const std::vector<Case> cases{
+      {"Rough.RoughJG08", 4, false, "0.8"},   {"Rough.RoughJG16", 4, false, "1.6"},
+      {"Rough.RoughJG32", 4, false, "3.2"},   {"Rough.RoughJG63", 4, false, "6.3"},
+      {"Rough.RoughJG125", 4, false, "12.5"}, {"Rough.RoughNJG", 3, true, ""},
+      {"Rough.RoughNJG32", 3, true, "3.2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     SetUp();
@@ -293,7 +295,7 @@ TEST_F(Roughness, TheGeneralDialogShownAgainStartsFromMachinedWithTheValueKept) 
   AddLine({0, 50, 0}, {100, 50, 0}, "OBJ");
   Run("Rough.RoughTY", {Pick(30, 52)}, "dialog FrmAddRough\nclick CmdAct\n");
   const auto drawn = Drawn();
-  ASSERT_EQ(drawn.size(), 3u + 1 + 2);  // the note (tick, value, 其余), the line, tick, value
+  ASSERT_EQ(drawn.size(), 3u + 1 + 2);   // the note (tick, value, 其余), the line, tick, value
   EXPECT_EQ(drawn[4].v.size(), 3u * 4);  // closed by its bar: 加工 again
   EXPECT_EQ(drawn[5].text, "25");
   EXPECT_FALSE(FrmAddRough::Instance().IsLoaded());
@@ -319,10 +321,18 @@ TEST_F(Roughness, ThePickBoxAndTheLayerComeBackOnEveryPath) {
   const std::vector<Case> cases{
       {"a cancelled pick", {Esc()}, "", false, nullptr, 0},
       {"a pick on nothing", {Pick(500, 500)}, "", false, nullptr, 0},
-      {"a polyline", {Pick(0, 52)}, "answer ok\n", false,
-       "[反馈信息] 选择对象只能为直线、圆、圆弧或尺寸！", 0},
-      {"a host failure while drawing", {Pick(30, 2)}, "answer ok\n", true,
-       "[出错信息] 宿主拒绝了修改", 0},
+      {"a polyline",
+       {Pick(0, 52)},
+       "answer ok\n",
+       false,
+       "[反馈信息] 选择对象只能为直线、圆、圆弧或尺寸！",
+       0},
+      {"a host failure while drawing",
+       {Pick(30, 2)},
+       "answer ok\n",
+       true,
+       "[出错信息] 宿主拒绝了修改",
+       0},
       {"a symbol", {Pick(30, 2)}, "", false, nullptr, 2},
   };
   for (const auto& c : cases) {
@@ -338,13 +348,15 @@ TEST_F(Roughness, ThePickBoxAndTheLayerComeBackOnEveryPath) {
     EXPECT_EQ(Doc().GetVariable("PICKBOX").AsInteger(), 7);
     EXPECT_EQ(Doc().ActiveLayer()->Name(), "MINE");
     EXPECT_EQ(Drawn().size(), 2 + c.drawn);
-    EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(Messages(),
+              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     TearDown();
   }
 }
 
 TEST_F(Roughness, TheFixedCommandsUnloadAGeneralDialogLeftLoaded) {
-  Run("Rough.RoughTY", {Pt(0, 0)}, "dialog FrmAddRough\nset CboNum 25\ncheck ChkOther 1\nclick CmdAct\n");
+  Run("Rough.RoughTY", {Pt(0, 0)},
+      "dialog FrmAddRough\nset CboNum 25\ncheck ChkOther 1\nclick CmdAct\n");
   ASSERT_TRUE(FrmAddRough::Instance().IsLoaded());
   AddLine({0, 0, 0}, {100, 0, 0}, "OBJ");
   Run("Rough.RoughJG32", {Pick(60, 2)});

@@ -69,7 +69,8 @@ bool Near(const Shape& w, const Shape& g, double tol) {
   for (size_t j = 0; j < w.v.size(); ++j) {
     double d = std::fabs(w.v[j] - g.v[j]);
     // Arc angles count modulo a full turn: the drawing keeps them in [0, 2π).
-    if (w.kind == "arc" && j >= 3) d = std::fabs(std::remainder(w.v[j] - g.v[j], 2 * 3.141592653589793));
+    if (w.kind == "arc" && j >= 3)
+      d = std::fabs(std::remainder(w.v[j] - g.v[j], 2 * 3.141592653589793));
     if (!(d <= tol)) return false;
   }
   return true;
@@ -89,16 +90,16 @@ std::string List(const std::vector<Shape>& shapes) {
 
 }  // namespace
 
-::testing::AssertionResult SameShapes(const std::vector<Shape>& want,
-                                      const std::vector<Shape>& got, double tol) {
+::testing::AssertionResult SameShapes(const std::vector<Shape>& want, const std::vector<Shape>& got,
+                                      double tol) {
   if (want.size() != got.size())
-    return ::testing::AssertionFailure() << want.size() << " entities wanted, " << got.size()
-                                         << " drawn:" << List(got);
+    return ::testing::AssertionFailure()
+           << want.size() << " entities wanted, " << got.size() << " drawn:" << List(got);
   for (size_t i = 0; i < want.size(); ++i)
     if (!Near(want[i], got[i], tol))
-      return ::testing::AssertionFailure() << "entity " << i + 1 << ": wanted "
-                                           << Describe(want[i]) << ", drawn "
-                                           << Describe(got[i]) << "\nall drawn:" << List(got);
+      return ::testing::AssertionFailure()
+             << "entity " << i + 1 << ": wanted " << Describe(want[i]) << ", drawn "
+             << Describe(got[i]) << "\nall drawn:" << List(got);
   return ::testing::AssertionSuccess();
 }
 
@@ -110,8 +111,8 @@ std::string List(const std::vector<Shape>& shapes) {
       return Near(w, g, tol) || Near(Reversed(w), g, tol);
     });
     if (it == left.end())
-      return ::testing::AssertionFailure() << "not drawn: " << Describe(w) << "\ndrawn:"
-                                           << List(got);
+      return ::testing::AssertionFailure()
+             << "not drawn: " << Describe(w) << "\ndrawn:" << List(got);
     left.erase(it);
   }
   if (!left.empty())
@@ -169,15 +170,15 @@ void ShaftTest::SetUp() {
   transcript.Clear();
   running.reset();  // a registration left by a case before would revoke the new one
   running = std::make_unique<kv::com::ActiveObjectRegistration>(kv::com::Registry::Current(),
-                                                               "AutoCAD.Application", app);
+                                                                "AutoCAD.Application", app);
 }
 
 void ShaftTest::TearDown() {
   for (kv::forms::Form* f : std::initializer_list<kv::forms::Form*>{
-           &FrmShaftChamfer::Instance(), &FrmHoleChamfer::Instance(),
-           &FrmSingleChamfer::Instance(), &FrmSingleFillet::Instance(),
-           &FrmShaftEndTuiDao::Instance(), &FrmHoleEndTuiDao::Instance(), &FrmSlot::Instance(),
-           &FrmBreakShaft::Instance(), &FrmAddRough::Instance()})
+           &FrmShaftChamfer::Instance(), &FrmHoleChamfer::Instance(), &FrmSingleChamfer::Instance(),
+           &FrmSingleFillet::Instance(), &FrmShaftEndTuiDao::Instance(),
+           &FrmHoleEndTuiDao::Instance(), &FrmSlot::Instance(), &FrmBreakShaft::Instance(),
+           &FrmAddRough::Instance()})
     if (f->IsLoaded()) f->Unload();
   running.reset();
   auto& lib = Lib02();
@@ -224,21 +225,25 @@ std::vector<std::string> ShaftTest::Prompts() const {
   return out;
 }
 
-void ShaftTest::FailModification(int n) {
+namespace {
+// A listener that fails the n-th notice it is given, as a host error would.
+std::function<void(int32_t)> FailAt(int n, const char* reason) {
   auto count = std::make_shared<int>(0);
-  cad::DocumentEvents events;
-  events.objectModified = [count, n](int32_t) {
-    if ((*count)++ == n) throw kv::vb::Error(kv::vb::kErrAutomation, "宿主拒绝了修改");
+  return [count, n, reason](int32_t) {
+    if ((*count)++ == n) throw kv::vb::Error(kv::vb::kErrAutomation, reason);
   };
+}
+}  // namespace
+
+void ShaftTest::FailModification(int n) {
+  cad::DocumentEvents events;
+  events.objectModified = FailAt(n, "宿主拒绝了修改");
   doc->AddListener(events);
 }
 
 void ShaftTest::FailErase(int n) {
-  auto count = std::make_shared<int>(0);
   cad::DocumentEvents events;
-  events.objectErased = [count, n](int32_t) {
-    if ((*count)++ == n) throw kv::vb::Error(kv::vb::kErrAutomation, "宿主拒绝了删除");
-  };
+  events.objectErased = FailAt(n, "宿主拒绝了删除");
   doc->AddListener(events);
 }
 

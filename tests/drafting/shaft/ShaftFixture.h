@@ -31,8 +31,8 @@ std::vector<Shape> ShapesOf(const kv::cad::Block& blk);
 std::string Describe(const Shape& s);
 
 // In order, kinds, layers, texts and every number within tol.
-::testing::AssertionResult SameShapes(const std::vector<Shape>& want,
-                                      const std::vector<Shape>& got, double tol = 1e-6);
+::testing::AssertionResult SameShapes(const std::vector<Shape>& want, const std::vector<Shape>& got,
+                                      double tol = 1e-6);
 // In any order, a line's two ends either way round; for edits whose order is not the point.
 ::testing::AssertionResult SameDrawing(const std::vector<Shape>& want,
                                        const std::vector<Shape>& got, double tol = 1e-6);
