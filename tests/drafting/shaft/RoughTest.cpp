@@ -1,10 +1,13 @@
 // Roughness symbols: where they go on lines and circles, how they are drawn, the general note,
 // and the pick box and active layer around the pick.
+#include <algorithm>
 #include <cmath>
 
 #include "drafting/shaft/FrmAddRough.h"
 #include "drafting/shaft/Rough.h"
+#include "platform/dxf/Dxf.h"
 #include "tests/drafting/shaft/ShaftFixture.h"
+#include "tests/host/HostRun.h"
 
 namespace KvCADLib02::testing {
 namespace {
@@ -177,6 +180,21 @@ TEST_F(Drawing, DimScaleTwoDoublesEveryLength) {
                           {"circle", "DIM", {0.005308, 6.666798, 3.3334}, {}},
                           Text(-4.516960, 13.221582, 7, 0, "3.2")},
                          drawn, 2e-6));
+}
+
+TEST_F(Drawing, ATypedValueReachesTheSavedDrawingAsTyped) {
+  // Whatever a value holds, the saved file keeps its line structure and reads back the same.
+  const std::string value = "Ra\r\n  0\nSECTION^粗";
+  Draw({0, 0, 0}, 0, value, "J");
+  kvtest::TempDir dir;
+  kv::dxf::WriteFile(Doc(), (dir.path / "rough.dxf").string());
+  const auto facts = kvtest::EzdxfFacts(dir.path / "rough.dxf");
+  auto has = [&](const std::string& line) {
+    return std::find(facts.begin(), facts.end(), line) != facts.end();
+  };
+  EXPECT_TRUE(has("audit_errors=0"));
+  EXPECT_TRUE(has("modelspace.TEXT=1"));
+  EXPECT_TRUE(has("text=Ra\\r\\n  0\\nSECTION^粗"));
 }
 
 TEST_F(Drawing, TheSymbolIsDrawnOnDimAndTheActiveLayerComesBack) {
