@@ -598,6 +598,7 @@ CREATE UNIQUE INDEX IF NOT EXISTS "GB6170_6172_kind_d" ON "GB6170_6172" ("kind",
 CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_d" ON "GB810_812" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB867_869_kind_d" ON "GB867_869" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB870_d" ON "GB870" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "公差信息_公差带名_类型_直径最小值" ON "公差信息" ("公差带名", "类型", "直径最小值");
 
 -- @postgresql
 -- Text compares and sorts by code point, as SQLite's BINARY does, whatever the

@@ -21,6 +21,8 @@ import sys
 import tempfile
 from decimal import Decimal, ROUND_HALF_UP
 
+from tolerances import check_tolerances, t_tolerances
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEED_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "data", "seed"))
 
@@ -1290,12 +1292,14 @@ BUILDERS = [
     ("标件信息", t_catalogue),
     ("材料名称", t_materials),
     ("外购件分类编码", t_purchased),
+    ("公差信息", t_tolerances),
 ]
 
 
 def build():
     tables = {name: fn() for name, fn in BUILDERS}
     check_tables(tables)
+    check_tolerances(*tables["公差信息"], need)
     return tables
 
 
