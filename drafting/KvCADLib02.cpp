@@ -1,12 +1,14 @@
 // KvCADLib02: the classes of the drafting tools: parts list and balloons, drawing tools,
 // shafts, sheets, hole tables, parameter tables.
 #include "drafting/bom/BOM.h"
+#include "drafting/drawtools/DrawTool.h"
 #include "drafting/shaft/Rough.h"
 #include "drafting/shaft/Shaft.h"
 #include "platform/com/Registry.h"
 
 KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib02::BOM>("KvCADLib02.BOM");
+  registry.Register<KvCADLib02::DrawTool>("KvCADLib02.DrawTool");
   registry.Register<KvCADLib02::Shaft>("KvCADLib02.Shaft");
   registry.Register<KvCADLib02::Rough>("KvCADLib02.Rough");
 }

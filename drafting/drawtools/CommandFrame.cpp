@@ -1,0 +1,147 @@
+#include "drafting/drawtools/CommandFrame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/forms/Dialogs.h"
+#include "platform/os/Clock.h"
+#include "platform/vb/DateTime.h"
+
+namespace KvCADLib02::drawtools {
+
+namespace cad = kv::cad;
+namespace vb = kv::vb;
+
+void Feedback(std::string_view text, std::string_view title) {
+  kv::forms::MsgBox(text, kv::forms::vbCritical | kv::forms::vbOKOnly, title);
+}
+
+void ShowFailure(const vb::Error& e) {
+  kv::forms::MsgBox(e.Description(), kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
+}
+
+std::string OnNewLine(std::string_view prompt) { return "\r\n" + std::string(prompt); }
+
+bool NameIsNoCase(const cad::Entity& e, std::string_view name) {
+  return cad::NamesEqual(e.ObjectName(), name);
+}
+
+bool IsDimensionEntity(const cad::Entity& e) { return cad::IsDimension(e.Kind()); }
+
+// ---- NamedSelection
+
+NamedSelection::NamedSelection(cad::Document& doc, const std::string& name) {
+  auto& sets = doc.SelectionSets();
+  if (auto stale = sets.Find(name)) stale->Delete();
+  set_ = sets.Add(name);
+}
+
+NamedSelection::~NamedSelection() {
+  if (set_ && !set_->IsDeleted()) set_->Delete();
+}
+
+std::vector<EntityPtr> NamedSelection::SelectOnScreen() {
+  set_->SelectOnScreen();
+  return set_->Items();
+}
+
+// ---- Highlighted
+
+Highlighted::Highlighted(EntityPtr e) : e_(std::move(e)) { e_->Highlight(true); }
+
+Highlighted::~Highlighted() { Off(); }
+
+void Highlighted::Off() {
+  if (e_ && !e_->IsErased() && e_->Highlighted()) e_->Highlight(false);
+}
+
+// ---- PickBoxScope
+
+PickBoxScope::PickBoxScope(cad::Document& doc, int size)
+    : doc_(doc), saved_(doc.GetVariable("Pickbox")) {
+  doc_.SetVariable("PickBox", vb::Variant(static_cast<int16_t>(size)));
+}
+
+PickBoxScope::~PickBoxScope() {
+  try {
+    doc_.SetVariable("PickBox", saved_);
+  } catch (const vb::Error&) {
+    // the value was read from the same variable, so it is always accepted
+  }
+}
+
+// ---- text widths
+
+double MeasureTextWidth(cad::Block& space, const std::string& text, const Point3& at,
+                        double height, double widthFactor) {
+  if (text.empty()) return 0;
+  auto probe = space.AddText(text, at, height);
+  struct Remove {
+    std::shared_ptr<cad::Text>& t;
+    ~Remove() {
+      if (t && !t->IsErased()) t->Delete();
+    }
+  } remove{probe};
+  probe->SetScaleFactor(widthFactor);
+  Point3 lo, hi;
+  probe->GetBoundingBox(lo, hi);
+  return hi.x - lo.x;
+}
+
+// ---- symbol blocks
+
+namespace {
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+std::string SymbolBlockName(const cad::Blocks& blocks, std::string_view word, vb::Date now) {
+  // Tails longer than nine digits are no running number of ours.
+  constexpr size_t kLongestTail = 9;
+  long long n = 0;
+  for (const auto& b : blocks) {
+    const std::string& name = b->Name();
+    if (name.size() < 6 + word.size() + 3) continue;
+    if (!AllDigits(std::string_view(name).substr(0, 6))) continue;
+    if (std::string_view(name).substr(6, word.size()) != word) continue;
+    const std::string_view tail = std::string_view(name).substr(6 + word.size());
+    if (tail.size() < 3 || tail.size() > kLongestTail || !AllDigits(tail)) continue;
+    n = std::max(n, std::stoll(std::string(tail)));
+  }
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d%02d", vb::Hour(now), vb::Minute(now),
+                vb::Second(now));
+  for (++n;; ++n) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%03lld", n);
+    std::string name = std::string(stamp) + std::string(word) + number;
+    if (!blocks.Find(name)) return name;
+  }
+}
+
+std::string SymbolBlockName(const cad::Blocks& blocks, std::string_view word) {
+  return SymbolBlockName(blocks, word, kv::os::Clock::Now());
+}
+
+SymbolBlock::SymbolBlock(cad::Document& doc, std::string_view word, const Point3& base)
+    : doc_(doc),
+      name_(SymbolBlockName(doc.GetBlocks(), word)),
+      build_(doc.GetBlocks(), base, name_) {}
+
+std::shared_ptr<cad::BlockReference> SymbolBlock::Insert(const Point3& at, double scale,
+                                                         const std::string& layer,
+                                                         double rotation) {
+  auto ref = doc_.ModelSpace()->InsertBlock(at, name_, scale, scale, 1, 0);
+  try {
+    ref->SetLayer(layer);
+    ref->Rotate(at, rotation);
+  } catch (...) {
+    ref->Delete();
+    throw;
+  }
+  build_.Commit();
+  return ref;
+}
+
+}  // namespace KvCADLib02::drawtools
