@@ -1,4 +1,5 @@
 // The deviations of one picked dimension, from the tolerance table or typed.
+#include <cmath>
 #include <numbers>
 #include <optional>
 
@@ -22,8 +23,10 @@ namespace {
 std::optional<kv::tolerance::ZoneDeviations> LookUp(Lib02Module& lib, const cad::Dimension& dim,
                                                      const std::string& code) {
   double size = dim.Measurement();
-  // Degrees with the exact pi, so a right angle is 90 and not a hair above it.
-  if (dim.ObjectName().find("Angular") != std::string::npos) size = size * 180 / std::numbers::pi;
+  // Degrees with the exact pi, so a right angle is 90 and not a hair above it; the last bits of
+  // the measured angle are noise, not a size.
+  if (dim.ObjectName().find("Angular") != std::string::npos)
+    size = std::round(size * 180 / std::numbers::pi * 1e9) / 1e9;
   std::optional<kv::tolerance::ZoneDeviations> zone;
   try {
     lib.OpenCn();

@@ -1,0 +1,125 @@
+// The drawing tools as a draughtsman runs them: the kvcad host with the real shared services and
+// the local database of `kvcad setup`, on a drawing written by ezdxf, one script for everything.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef KVCAD_EXE
+std::vector<std::string> Lines(const std::string& command, int& status) {
+  std::vector<std::string> lines;
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return lines;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, out)) {
+    std::string line(buf);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  status = ::pclose(out);
+  return lines;
+}
+
+std::string Python() {
+  const char* python = std::getenv("KV_PYTHON");
+  return python && *python ? python : "/usr/bin/python3";
+}
+
+class DrawToolHostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("kv-drawtools-host-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    int status = 0;
+    Lines(std::string(KVCAD_EXE) + " setup --root " + (dir_ / "root").string() + " 2>&1", status);
+    ASSERT_EQ(status, 0) << "kvcad setup failed";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  int Run(const std::string& script, std::string& transcript) {
+    const auto file = dir_ / "s.kvs";
+    std::ofstream(file) << script;
+    int status = 0;
+    const auto lines = Lines(std::string(KVCAD_EXE) + " run --root " + (dir_ / "root").string() +
+                                 " --drawing " KVCAD_SOURCE_DIR "/tests/fixtures/dxf/drawtools_ezdxf.dxf" +
+                                 " --script " + file.string() + " --out " + (dir_ / "out.dxf").string() +
+                                 " 2>&1",
+                             status);
+    transcript.clear();
+    for (const auto& l : lines) transcript += l + "\n";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<std::string> Facts(const char* tool) {
+    int status = 0;
+    return Lines(Python() + " " KVCAD_SOURCE_DIR + tool + " " + (dir_ / "out.dxf").string(), status);
+  }
+  std::filesystem::path dir_;
+};
+
+// The fixture (DIMSCALE 2): lines (0,0)-(10,0), (15,0)-(30,0) and (50,0)-(50,40), a circle at
+// (100,0) r 10, an arc at (150,0) r 10 over a quarter, half an ellipse at (200,0), and rotated,
+// aligned, angular and diametric dimensions written by ezdxf.
+TEST_F(DrawToolHostRun, EveryCommandOnADrawingOfAnotherProgram) {
+  std::string transcript;
+  const int rc = Run(
+      "command DrawTool.CreateCenLine\nwindow 80,-20 230,20\n"
+      "command DrawTool.JoinLine\nwindow -1,-1 31,1\n"
+      "command DrawTool.BreakCircle\npick 107.0711,7.0711\npoint 110,0\npoint 100,10\n"
+      "command DrawTool.ArcLen\npick 157.0711,7.0711\npoint 165,15\n"
+      "command DrawTool.BenchMark\ndialog FrmBenchMark\noption OptB\nclick CmdOK\npick 49.8,20\n"
+      "command DrawTool.AddDj\ndialog FrmChamfer\nchoose CboChamfer 2x45°\nclick CmdAct\npoint 0,0\npoint 20,-10\n"
+      "command DrawTool.DrawSection\ndialog FrmHatchSym\nclick CmdOK\npoint 0,-50\npoint 10,-50\n"
+      "point 10,-60\nrightclick\npoint 20,-60\n"
+      "command DrawTool.DrawXS\ndialog FrmOrientSym\nchoose CboSym B\nclick CmdOK\npick 50,30\npoint 60,30\n"
+      "command DrawTool.AddAsmTol\ndialog FrmAsmTol\nset TxtUDh1 h7\nset TxtLDh1 G6\nclick CmdAct\npick 15,20\n"
+      "command DrawTool.AddTol\ndialog FrmAddTol\noption OptCode\nset TxtCode H7\nclick CmdOK\npick 15,20\n"
+      "command DrawTool.AddFa\nwindow 40,-5 60,45\n"
+      "command DrawTool.ToHID\nwindow 190,-20 230,20\n"
+      "command DrawTool.HideLayer\npick 50,10\n"
+      "command DrawTool.ShowLayer\n"
+      "command DrawTool.PurgeAll\n",
+      transcript);
+  ASSERT_EQ(rc, 0) << transcript;
+  EXPECT_EQ(transcript.find("msgbox"), std::string::npos) << transcript;
+  const auto facts = Facts("/tests/tools/ezdxf_check.py --lines");
+  auto has = [&](const std::string& line) {
+    return std::find(facts.begin(), facts.end(), line) != facts.end();
+  };
+  std::string all;
+  for (const auto& l : facts) all += l + "\n";
+  for (const char* line : {"audit_errors=0", "modelspace.ARC=3", "modelspace.INSERT=2", "layer_used.CEN=5", "layer_used.HID=1",
+                           "text=H7", "text=g6", "text=B", "text=15.71", "text=2x45%%d",
+                           "layer.CEN=1|CENTER|1|0|0", "layer.PART=5|Continuous|1|0|0"})
+    EXPECT_TRUE(has(line)) << line << "\n" << all;
+  EXPECT_FALSE(has("modelspace.CIRCLE=1")) << "the circle was broken";
+  const auto dims = Facts("/tests/drafting/drawtools/dim_overrides.py");
+  std::string dimText;
+  for (const auto& l : dims) dimText += l + "\n";
+  EXPECT_NE(dimText.find("|dimtol=1|dimtp=0.021|dimtm=0.0|dimtdec=3|"), std::string::npos) << dimText;
+}
+
+TEST_F(DrawToolHostRun, ErrorsOfTheUntrappedCommandsReachTheHost) {
+  std::string transcript;
+  EXPECT_EQ(Run("command DrawTool.HideLayer\nesc\n", transcript), 1) << transcript;
+  EXPECT_NE(transcript.find("error: run-time error 440"), std::string::npos) << transcript;
+  EXPECT_EQ(Run("command DrawTool.DrawSection\ndialog FrmHatchSym\nclick CmdOK\nesc\n", transcript), 1)
+      << transcript;
+  EXPECT_EQ(Run("command DrawTool.DrawXS\ndialog FrmOrientSym\nclick CmdOK\nesc\n", transcript), 0)
+      << transcript;
+}
+#else
+TEST(DrawToolHostRun, NeedsTheHostAndTheServices) { GTEST_SKIP() << "built without kvcad and KvDLL"; }
+#endif
+
+}  // namespace
