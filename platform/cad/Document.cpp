@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 namespace kv::cad {
 
@@ -327,13 +328,29 @@ void Document::Regen(int) {
 }
 
 int Document::PurgeBlocks() {
-  std::vector<std::string> names;
-  for (const auto& b : blocks_.Items()) {
-    if (b->IsLayout() || b->name_.empty() || b->name_[0] == '*' || b->IsXRef()) continue;
-    if (!blocks_.IsReferenced(*b)) names.push_back(b->name_);
+  // One walk over every entity finds what is referenced, so a pass costs the size of the
+  // drawing, not that times the number of definitions.
+  std::unordered_set<const Block*> referenced;
+  for (const auto& owner : blocks_.items_)
+    for (const auto& e : owner->entities_)
+      if (e->Kind() == EntityKind::BlockReference)
+        if (const Block* def = static_cast<const BlockReference&>(*e).Definition().get();
+            def && def != owner.get())
+          referenced.insert(def);
+  auto unused = [&](const std::shared_ptr<Block>& b) {
+    return !b->IsLayout() && !b->name_.empty() && b->name_[0] != '*' && !b->IsXRef() &&
+           !referenced.count(b.get());
+  };
+  int removed = 0;
+  for (const auto& b : blocks_.items_) {
+    if (!unused(b)) continue;
+    blocks_.byName_.erase(NameKey(b->name_));
+    b->erased_ = true;
+    for (auto& e : b->entities_) e->MarkErased(true);
+    ++removed;
   }
-  for (const auto& n : names) blocks_.Remove(n);
-  return static_cast<int>(names.size());
+  std::erase_if(blocks_.items_, [](const std::shared_ptr<Block>& b) { return b->erased_; });
+  return removed;
 }
 
 int Document::PurgeAll() {
@@ -634,7 +651,10 @@ bool Document::UndoLastStep() {
 }
 
 void Document::NoteAdded(const std::shared_ptr<Entity>& e) {
-  if (inCommand_ && !undoing_) open_.added.push_back(e);
+  if (inCommand_ && !undoing_) {
+    open_.added.push_back(e);
+    open_.seen[e.get()] = e;
+  }
 }
 
 void Document::NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t index) {
@@ -647,12 +667,13 @@ void Document::NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t
 void Document::NoteModified(Entity& e) {
   if (undoing_) return;
   if (inCommand_) {
+    // Entities already in the step (added, or snapshotted before) are looked up, not searched,
+    // so a command that edits many entities stays linear.
     auto self = e.shared_from_this();
-    const bool added = std::any_of(open_.added.begin(), open_.added.end(),
-                                   [&](const std::weak_ptr<Entity>& w) { return w.lock() == self; });
-    const bool known = std::any_of(open_.modified.begin(), open_.modified.end(),
-                                   [&](const Step::Modified& m) { return m.e.lock() == self; });
-    if (!added && !known) open_.modified.push_back({self, e.Clone()});
+    if (!open_.Knows(e)) {
+      open_.modified.push_back({self, e.Clone()});
+      open_.seen[&e] = self;
+    }
   }
   const int32_t id = e.Ident().objectId;
   Notify([&](const DocumentEvents& ev) { if (ev.objectModified) ev.objectModified(id); });

@@ -183,6 +183,13 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
     struct Modified { std::weak_ptr<Entity> e; std::shared_ptr<Entity> before; };
     std::vector<Modified> modified;
     bool Empty() const { return added.empty() && erased.empty() && modified.empty(); }
+    // What was added or snapshotted in this step, by address (checked live, since an address
+    // can be reused once its entity is gone).
+    std::unordered_map<const Entity*, std::weak_ptr<Entity>> seen;
+    bool Knows(const Entity& e) const {
+      auto it = seen.find(&e);
+      return it != seen.end() && it->second.lock().get() == &e;
+    }
   };
   void Notify(const std::function<void(const DocumentEvents&)>& f) const;
 

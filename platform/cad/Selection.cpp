@@ -1,6 +1,7 @@
 #include "platform/cad/Selection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/cad/Document.h"
 
@@ -55,11 +56,12 @@ void SelectionSet::AddItems(const std::vector<std::shared_ptr<Entity>>& items) {
     if (!e) throw Error(kv::vb::kErrObjectNotSet, "选择集中的对象未设置");
     if (e->IsErased()) RaiseErased(e->ObjectName());
   }
-  for (const auto& e : items) {
-    bool has = std::any_of(items_.begin(), items_.end(),
-                           [&](const std::weak_ptr<Entity>& w) { return w.lock() == e; });
-    if (!has) items_.push_back(e);
-  }
+  // Duplicates are found through a set, so filling a set of many thousand entities is linear.
+  std::unordered_set<const Entity*> has;
+  for (const auto& w : items_)
+    if (auto e = w.lock()) has.insert(e.get());
+  for (const auto& e : items)
+    if (has.insert(e.get()).second) items_.push_back(e);
   Remember();
 }
 

@@ -176,10 +176,11 @@ TEST(Run, TheCommandHooksRunAroundEveryCommandAndBeforeTheSave) {
 }
 
 // What scripts/demo does, so a change in a command that the demo uses shows here first.
-TEST(Demo, RunsOnANewDrawingAndWritesAFileThatAudits) {
+TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
   TempDir t;
   const fs::path out = t.path / "demo.dxf";
-  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--script",
+  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--drawing",
+                             std::string(KVCAD_SOURCE_DIR) + "/examples/joint.dxf", "--script",
                              std::string(KVCAD_SOURCE_DIR) + "/examples/demo.kvs", "--out", out.string()});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   const auto facts = EzdxfFacts(out);
@@ -188,6 +189,12 @@ TEST(Demo, RunsOnANewDrawingAndWritesAFileThatAudits) {
     EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [&](const std::string& f) {
       return f.rfind("attrib=", 0) == 0 && f.find(name) != std::string::npos;
     })) << name;
+  // Centre lines on the hole, a datum on the plates, the fit behind the hole's dimension.
+  for (const char* fact : {"text=H12", "text=f9", "text=%%C13.5", "layer_used.CEN=8"})
+    EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
+  EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const std::string& f) {
+    return f.find("ZnBenchMark001=4") != std::string::npos;
+  }));
 }
 
 // Only the command libraries' methods without arguments are commands: not the shared
