@@ -124,3 +124,28 @@ TEST_F(LayerTools, PurgeRemovesNestedUnreferencedDefinitionsAndKeepsTheRest) {
 
 }  // namespace
 }  // namespace KvCADLib02::testing
+
+namespace KvCADLib02::testing {
+namespace {
+
+// One undo step takes a command back, however many entities it moved or drew.
+TEST_F(LayerTools, OneUndoTakesTheCommandBack) {
+  std::string select = "select";
+  std::vector<std::shared_ptr<kv::cad::Circle>> circles;
+  for (int i = 0; i < 50; ++i) {
+    circles.push_back(ms().AddCircle({i * 30.0, 0, 0}, 5));
+    select += " " + Ref(*circles.back());
+  }
+  Run("ToHID", select + "\n");
+  Run("CreateCenLine", select + "\n");
+  EXPECT_EQ(ms().Count(), 150);
+  EXPECT_TRUE(doc().UndoLastStep());
+  EXPECT_EQ(ms().Count(), 50);
+  EXPECT_EQ(circles[7]->Layer(), "HID");
+  Run("ToOTH", select + "\n");
+  EXPECT_TRUE(doc().UndoLastStep());
+  for (const auto& c : circles) EXPECT_EQ(c->Layer(), "HID");
+}
+
+}  // namespace
+}  // namespace KvCADLib02::testing
