@@ -4,6 +4,7 @@
 // 100k and fits the growth; the cost must be linear, the purge's twenty passes included.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,64 +79,68 @@ void FillDefinitions(cad::Document& doc, int64_t n, const std::string& prefix) {
   }
 }
 
-template <class F>
-void Guard(benchmark::State& state, F f) {
+// Times DrawTool.<method> alone: `build(input)` makes the drawing with the timer paused and
+// returns what the check needs; `check()` names what went wrong afterwards, or nothing.
+template <class Build, class Check>
+void TimeCommand(benchmark::State& state, const std::string& method, const std::string& script,
+                 Build build, Check check) {
+  auto& b = Bench::Get();
   try {
-    f();
+    for (auto _ : state) {
+      state.PauseTiming();
+      build(*b.NewDrawing());
+      state.ResumeTiming();
+      b.Run(method, script);
+      state.PauseTiming();
+      if (const char* wrong = check()) {
+        state.SkipWithError(wrong);
+        break;
+      }
+      state.ResumeTiming();
+    }
   } catch (const kv::vb::Error& e) {
     state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
   }
+  state.SetComplexityN(state.range(0));
 }
 
 void BM_PurgeAll(benchmark::State& state) {
   auto& b = Bench::Get();
   const int64_t n = state.range(0);
-  Guard(state, [&] {
-    for (auto _ : state) {
-      state.PauseTiming();
-      b.NewDrawing();
-      FillDefinitions(*b.doc, n, "Def");
-      const int before = b.doc->GetBlocks().Count();
-      state.ResumeTiming();
-      b.Run("PurgeAll");
-      state.PauseTiming();
-      // the unreferenced chains are gone, every referenced definition stays
-      if (b.doc->GetBlocks().Count() != before - static_cast<int>(n / 2 / 3 * 3)) {
-        state.SkipWithError("the purge left or removed the wrong definitions");
-        break;
-      }
-      state.ResumeTiming();
-    }
-  });
-  state.SetComplexityN(n);
+  int before = 0;
+  TimeCommand(state, "PurgeAll", "",
+              [&](cad::QueueInputDriver&) {
+                FillDefinitions(*b.doc, n, "Def");
+                before = b.doc->GetBlocks().Count();
+              },
+              [&]() -> const char* {
+                // the unreferenced chains are gone, every referenced definition stays
+                return b.doc->GetBlocks().Count() == before - static_cast<int>(n / 2 / 3 * 3)
+                           ? nullptr
+                           : "the purge left or removed the wrong definitions";
+              });
 }
 BENCHMARK(BM_PurgeAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_ToLayer(benchmark::State& state) {
   auto& b = Bench::Get();
   const int64_t n = state.range(0);
-  Guard(state, [&] {
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto input = b.NewDrawing();
-      std::vector<cad::EntityPtr> all;
-      all.reserve(static_cast<size_t>(n));
-      for (int64_t i = 0; i < n; ++i) {
-        const double x = static_cast<double>(i % 1000), y = static_cast<double>(i / 1000);
-        all.push_back(b.doc->ModelSpace()->AddLine({x, y, 0}, {x + 0.5, y, 0}));
-      }
-      input->Push(cad::InputAnswer::OfEntities(all));
-      state.ResumeTiming();
-      b.Run("ToCEN");
-      state.PauseTiming();
-      if (all.back()->Layer() != "CEN" || all.front()->Layer() != "CEN") {
-        state.SkipWithError("not every entity was moved");
-        break;
-      }
-      state.ResumeTiming();
-    }
-  });
-  state.SetComplexityN(n);
+  std::vector<cad::EntityPtr> all;
+  TimeCommand(state, "ToCEN", "",
+              [&](cad::QueueInputDriver& input) {
+                all.clear();
+                all.reserve(static_cast<size_t>(n));
+                for (int64_t i = 0; i < n; ++i) {
+                  const double x = static_cast<double>(i % 1000), y = static_cast<double>(i / 1000);
+                  all.push_back(b.doc->ModelSpace()->AddLine({x, y, 0}, {x + 0.5, y, 0}));
+                }
+                input.Push(cad::InputAnswer::OfEntities(all));
+              },
+              [&]() -> const char* {
+                return all.back()->Layer() == "CEN" && all.front()->Layer() == "CEN"
+                           ? nullptr
+                           : "not every entity was moved";
+              });
 }
 BENCHMARK(BM_ToLayer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
@@ -143,30 +148,22 @@ BENCHMARK(BM_ToLayer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->C
 void BM_SymbolAmongDefinitions(benchmark::State& state) {
   auto& b = Bench::Get();
   const int64_t n = state.range(0);
-  Guard(state, [&] {
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto input = b.NewDrawing();
-      for (int64_t i = 1; i <= n; ++i) {
-        char name[48];
-        std::snprintf(name, sizeof name, "101010ZnBenchMark%03lld", static_cast<long long>(i));
-        b.doc->GetBlocks().Add({0, 0, 0}, name)->AddCircle({0, 0, 0}, 3.5);
-      }
-      FillDefinitions(*b.doc, n, "Other");
-      auto line = b.doc->ModelSpace()->AddLine({0, -100, 0}, {100, -100, 0});
-      input->Push(cad::InputAnswer::OfEntity(line, {50, -99, 0}));
-      const int before = b.doc->GetBlocks().Count();
-      state.ResumeTiming();
-      b.Run("BenchMark", "dialog FrmBenchMark\nclick CmdOK\n");
-      state.PauseTiming();
-      if (b.doc->GetBlocks().Count() != before + 1) {
-        state.SkipWithError("no new symbol block");
-        break;
-      }
-      state.ResumeTiming();
-    }
-  });
-  state.SetComplexityN(n);
+  int before = 0;
+  TimeCommand(state, "BenchMark", "dialog FrmBenchMark\nclick CmdOK\n",
+              [&](cad::QueueInputDriver& input) {
+                for (int64_t i = 1; i <= n; ++i) {
+                  char name[48];
+                  std::snprintf(name, sizeof name, "101010ZnBenchMark%03lld", static_cast<long long>(i));
+                  b.doc->GetBlocks().Add({0, 0, 0}, name)->AddCircle({0, 0, 0}, 3.5);
+                }
+                FillDefinitions(*b.doc, n, "Other");
+                auto line = b.doc->ModelSpace()->AddLine({0, -100, 0}, {100, -100, 0});
+                input.Push(cad::InputAnswer::OfEntity(line, {50, -99, 0}));
+                before = b.doc->GetBlocks().Count();
+              },
+              [&]() -> const char* {
+                return b.doc->GetBlocks().Count() == before + 1 ? nullptr : "no new symbol block";
+              });
 }
 BENCHMARK(BM_SymbolAmongDefinitions)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

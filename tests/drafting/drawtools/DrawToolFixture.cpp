@@ -17,6 +17,7 @@
 #include "platform/forms/Script.h"
 #include "platform/forms/ScriptDriver.h"
 #include "services/ConnectionObject.h"
+#include "tests/tools/Process.h"
 
 namespace KvCADLib02::testing {
 
@@ -190,20 +191,6 @@ std::vector<std::string> DrawToolTest::BlockNames() const {
 }
 
 namespace {
-std::vector<std::string> Lines(const std::string& command) {
-  std::vector<std::string> lines;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return lines;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, out)) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  ::pclose(out);
-  return lines;
-}
-
 std::string Python() {
   const char* python = std::getenv("KV_PYTHON");
   return python && *python ? python : "/usr/bin/python3";
@@ -213,13 +200,13 @@ std::string Python() {
 std::vector<std::string> DrawToolTest::EzdxfFacts() {
   const auto path = (root_ / "checked.dxf").string();
   kv::dxf::WriteFile(*doc_, path);
-  return Lines(Python() + " " KVCAD_SOURCE_DIR "/tests/tools/ezdxf_check.py --lines " + path);
+  return kvtest::OutputLines(Python() + " " KVCAD_SOURCE_DIR "/tests/tools/ezdxf_check.py --lines " + path);
 }
 
 std::vector<std::string> DrawToolTest::EzdxfDimensions() {
   const auto path = (root_ / "dims.dxf").string();
   kv::dxf::WriteFile(*doc_, path);
-  return Lines(Python() + " " KVCAD_SOURCE_DIR "/tests/drafting/drawtools/dim_overrides.py " + path);
+  return kvtest::OutputLines(Python() + " " KVCAD_SOURCE_DIR "/tests/drafting/drawtools/dim_overrides.py " + path);
 }
 
 bool DrawToolTest::Has(const std::vector<std::string>& lines, const std::string& line) {

@@ -13,21 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/Process.h"
+
 namespace {
 
 #ifdef KVCAD_EXE
 std::vector<std::string> Lines(const std::string& command, int& status) {
-  std::vector<std::string> lines;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return lines;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, out)) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  status = ::pclose(out);
-  return lines;
+  return kvtest::OutputLines(command, &status);
 }
 
 std::string Python() {
