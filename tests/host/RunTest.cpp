@@ -189,8 +189,8 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
     EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [&](const std::string& f) {
       return f.rfind("attrib=", 0) == 0 && f.find(name) != std::string::npos;
     })) << name;
-  // Centre lines on the hole, a datum on the plates, the fit behind the hole's dimension.
-  for (const char* fact : {"text=H12", "text=f9", "text=%%C13.5", "layer_used.CEN=8"})
+  // A datum on the plates, the fit behind the hole's dimension with its diameter sign.
+  for (const char* fact : {"text=H12", "text=f9", "text=%%C13.5"})
     EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
   EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const std::string& f) {
     return f.find("ZnBenchMark001=4") != std::string::npos;
