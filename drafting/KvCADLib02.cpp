@@ -4,6 +4,9 @@
 #include "drafting/drawtools/DrawTool.h"
 #include "drafting/shaft/Rough.h"
 #include "drafting/shaft/Shaft.h"
+#include "drafting/sheet/Frame.h"
+#include "drafting/sheet/JSYQ.h"
+#include "drafting/sheet/MXB.h"
 #include "platform/com/Registry.h"
 
 KV_REGISTER_CLASSES(registry) {
@@ -11,4 +14,7 @@ KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib02::DrawTool>("KvCADLib02.DrawTool");
   registry.Register<KvCADLib02::Shaft>("KvCADLib02.Shaft");
   registry.Register<KvCADLib02::Rough>("KvCADLib02.Rough");
+  registry.Register<KvCADLib02::Frame>("KvCADLib02.Frame");
+  registry.Register<KvCADLib02::MXB>("KvCADLib02.MXB");
+  registry.Register<KvCADLib02::JSYQ>("KvCADLib02.JSYQ");
 }
