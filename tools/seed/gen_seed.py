@@ -22,6 +22,7 @@ import tempfile
 from decimal import Decimal, ROUND_HALF_UP
 
 from tolerances import check_tolerances, t_tolerances
+from tech_requirements import t_tech_requirements
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEED_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "data", "seed"))
@@ -1293,6 +1294,7 @@ BUILDERS = [
     ("材料名称", t_materials),
     ("外购件分类编码", t_purchased),
     ("公差信息", t_tolerances),
+    ("技术要求", t_tech_requirements),
 ]
 
 
