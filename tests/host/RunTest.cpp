@@ -185,7 +185,7 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   const auto facts = EzdxfFacts(out);
   EXPECT_EQ(Fact(facts, "audit_errors"), 0);
-  for (const char* name : {"|ItemName|底座", "|ItemName|端盖"})
+  for (const char* name : {"|ItemName|底座", "|ItemName|端盖", "ZnMXBQ517-20100|名称|支座组件"})
     EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [&](const std::string& f) {
       return f.rfind("attrib=", 0) == 0 && f.find(name) != std::string::npos;
     })) << name;
