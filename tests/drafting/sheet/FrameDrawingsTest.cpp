@@ -32,10 +32,10 @@ std::string Bytes(const fs::path& file) {
 TEST(FrameDrawings, EzdxfFindsEverySheetAsDrawn) {
   const char* python = std::getenv("KV_PYTHON");
   int status = -1;
-  const auto lines = OutputLines(std::string(python ? python : "/usr/bin/python3") + " " +
+  const auto lines = kvtest::OutputLines(std::string(python ? python : "/usr/bin/python3") + " " +
                                      KVCAD_SOURCE_DIR "/tests/drafting/sheet/frame_check.py " +
                                      kShipped.string() + " 2>&1",
-                                 status);
+                                 &status);
   std::string all;
   for (const auto& l : lines) all += l + "\n";
   EXPECT_EQ(status, 0) << all;
@@ -69,7 +69,7 @@ TEST(FrameDrawings, ASecondRunWritesTheSameBytes) {
   const fs::path again = fs::temp_directory_path() / ("kv_frames_" + std::to_string(::getpid()));
   fs::remove_all(again);
   int status = -1;
-  OutputLines(std::string(KV_FRAME_GENERATOR) + " " + again.string() + " 2>&1", status);
+  kvtest::OutputLines(std::string(KV_FRAME_GENERATOR) + " " + again.string() + " 2>&1", &status);
   ASSERT_EQ(status, 0);
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kShipped / "KvCAD" / "图框")) {

@@ -38,9 +38,9 @@ const fs::path& Installed() {
     const fs::path r = fs::temp_directory_path() / ("kv_sheet_host_" + std::to_string(::getpid()));
     fs::remove_all(r);
     int status = -1;
-    OutputLines("env -u KVCAD_REGISTRY -u KVCAD_ROOT -u KVCAD_CREDENTIALS " KVCAD_EXE " setup --root " +
+    kvtest::OutputLines("env -u KVCAD_REGISTRY -u KVCAD_ROOT -u KVCAD_CREDENTIALS " KVCAD_EXE " setup --root " +
                     r.string() + " 2>&1",
-                status);
+                &status);
     EXPECT_EQ(status, 0) << "kvcad setup";
     return r;
   }();
@@ -65,11 +65,11 @@ int RunHost(const std::string& script, const fs::path& in, const fs::path& saved
   const fs::path file = Installed() / "s.kvs";
   std::ofstream(file) << script;
   int status = -1;
-  const auto lines = OutputLines("env -u KVCAD_REGISTRY -u KVCAD_ROOT -u KVCAD_CREDENTIALS " KVCAD_EXE
+  const auto lines = kvtest::OutputLines("env -u KVCAD_REGISTRY -u KVCAD_ROOT -u KVCAD_CREDENTIALS " KVCAD_EXE
                                  " run --root " + Installed().string() +
                                      (in.empty() ? std::string() : " --drawing " + in.string()) +
                                      " --script " + file.string() + " --out " + saved.string() + " 2>&1",
-                                 status);
+                                 &status);
   out.clear();
   for (const auto& l : lines) out += l + "\n";
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,8 +85,8 @@ std::shared_ptr<cad::Document> Read(const fs::path& file) {
 Strings Ezdxf(const fs::path& file) {
   const char* python = std::getenv("KV_PYTHON");
   int status = 0;
-  return OutputLines(std::string(python ? python : "/usr/bin/python3") + " " KVCAD_SOURCE_DIR
-                     "/tests/tools/ezdxf_check.py --lines " + file.string(), status);
+  return kvtest::OutputLines(std::string(python ? python : "/usr/bin/python3") + " " KVCAD_SOURCE_DIR
+                     "/tests/tools/ezdxf_check.py --lines " + file.string(), &status);
 }
 
 bool Has(const Strings& lines, const std::string& line) {

@@ -61,10 +61,19 @@ struct ProcessRoot {
   }
 };
 
-std::string MemberOf(const std::string& command, std::string& progId) {
+// Calls "Class.Method" of KvCADLib02 as the host does: the error number that reached the
+// caller, or 0. A script that could not go on is a test failure (-1).
+int Invoke(const std::string& command, const kv::forms::MemoryTranscript& transcript) {
   const auto dot = command.find('.');
-  progId = "KvCADLib02." + command.substr(0, dot);
-  return command.substr(dot + 1);
+  try {
+    kv::com::Invoke(kv::com::CreateObject("KvCADLib02." + command.substr(0, dot)), command.substr(dot + 1));
+  } catch (const kv::forms::ScriptError& e) {
+    ADD_FAILURE() << "script: " << e.Description() << "\n" << transcript.Text();
+    return -1;
+  } catch (const vb::Error& e) {
+    return e.Number();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -219,17 +228,7 @@ int SheetTest::Run(const std::string& command, const std::string& script,
   kv::forms::Script lines(script, "test.kvs");
   kv::forms::ScriptDriver driver(lines);
   kv::forms::DriverScope scope(driver, &transcript);
-  std::string progId;
-  const std::string method = MemberOf(command, progId);
-  int number = 0;
-  try {
-    kv::com::Invoke(kv::com::CreateObject(progId), method);
-  } catch (const kv::forms::ScriptError& e) {
-    ADD_FAILURE() << "script: " << e.Description() << "\n" << transcript.Text();
-    number = -1;
-  } catch (const vb::Error& e) {
-    number = e.Number();
-  }
+  const int number = Invoke(command, transcript);
   EXPECT_TRUE(lines.AtEnd()) << command << " left script lines unused at line " << lines.LastLine()
                              << "\n" << transcript.Text();
   return number;
@@ -276,14 +275,7 @@ int SheetTest::RunSteps(const std::string& command, std::vector<Step> steps,
   driver.steps.assign(steps.begin(), steps.end());
   driver.answers.assign(answers.begin(), answers.end());
   kv::forms::DriverScope scope(driver, &transcript);
-  std::string progId;
-  const std::string method = MemberOf(command, progId);
-  int number = 0;
-  try {
-    kv::com::Invoke(kv::com::CreateObject(progId), method);
-  } catch (const vb::Error& e) {
-    number = e.Number();
-  }
+  const int number = Invoke(command, transcript);
   EXPECT_TRUE(driver.steps.empty()) << command << " showed fewer dialogs than there are steps";
   return number;
 }
@@ -371,27 +363,12 @@ std::vector<std::string> SheetTest::BlockNames() const {
   return names;
 }
 
-std::vector<std::string> OutputLines(const std::string& command, int& status) {
-  std::vector<std::string> lines;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return lines;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, out)) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  status = ::pclose(out);
-  return lines;
-}
-
 std::vector<std::string> SheetTest::CheckedByEzdxf() {
   const auto path = (dir->path() / "checked.dxf").string();
   kv::dxf::WriteFile(*doc, path);
   const char* python = std::getenv("KV_PYTHON");
-  int status = 0;
-  return OutputLines(std::string(python ? python : "/usr/bin/python3") + " " KVCAD_SOURCE_DIR
-                     "/tests/tools/ezdxf_check.py --lines " + path, status);
+  return kvtest::OutputLines(std::string(python ? python : "/usr/bin/python3") + " " KVCAD_SOURCE_DIR
+                             "/tests/tools/ezdxf_check.py --lines " + path);
 }
 
 }  // namespace KvCADLib02::testing

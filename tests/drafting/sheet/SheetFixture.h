@@ -19,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Driver.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/tools/Process.h"
 
 namespace KvCADLib02::testing {
 
@@ -118,8 +119,5 @@ class SheetTest : public ::testing::TestWithParam<kv::db::Engine> {
 #define KV_SHEET_LOCAL_ONLY(Suite)                                                      \
   INSTANTIATE_TEST_SUITE_P(Local, Suite, ::testing::Values(kv::db::Engine::SQLite),      \
                            kvtest::EngineParamName)
-
-// Lines of a command's output.
-std::vector<std::string> OutputLines(const std::string& command, int& status);
 
 }  // namespace KvCADLib02::testing
