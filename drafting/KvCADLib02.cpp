@@ -2,6 +2,7 @@
 // shafts, sheets, hole tables, parameter tables.
 #include "drafting/bom/BOM.h"
 #include "drafting/drawtools/DrawTool.h"
+#include "drafting/paramtables/YSB.h"
 #include "drafting/shaft/Rough.h"
 #include "drafting/shaft/Shaft.h"
 #include "drafting/sheet/Frame.h"
@@ -17,4 +18,5 @@ KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib02::Frame>("KvCADLib02.Frame");
   registry.Register<KvCADLib02::MXB>("KvCADLib02.MXB");
   registry.Register<KvCADLib02::JSYQ>("KvCADLib02.JSYQ");
+  registry.Register<KvCADLib02::YSB>("KvCADLib02.YSB");
 }

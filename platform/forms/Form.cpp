@@ -267,6 +267,10 @@ std::vector<Control*> Form::TabOrder() const {
 }
 
 void Form::SetTabOrder(std::initializer_list<Control*> order) {
+  SetTabOrder(std::vector<Control*>(order));
+}
+
+void Form::SetTabOrder(const std::vector<Control*>& order) {
   int next = 0;
   for (Control* c : order) c->tabIndex_ = next++;
   for (Control* c : controls_)

@@ -67,6 +67,8 @@ class Form {
   std::vector<Control*> TabOrder() const;
   // Design-time tab order; the controls not listed follow in declaration order.
   void SetTabOrder(std::initializer_list<Control*> order);
+  // The same for an order worked out at run time (a dialog built from a description).
+  void SetTabOrder(const std::vector<Control*>& order);
   Control* ActiveControl() const { return focused_; }
   // The default button (Enter) and cancel button (Esc), when usable.
   Control* DefaultButton() const;
