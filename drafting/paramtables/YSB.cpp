@@ -98,8 +98,6 @@ std::optional<std::string> TableSource(const cad::Document& doc, const Kind& kin
     const auto scratch = cad::Document::Create();
     io.load(*scratch, file);
     have = AttributeDefinitions(*scratch->ModelSpace());
-  } catch (const forms::ScriptError&) {
-    throw;
   } catch (const vb::Error& e) {
     Refuse(file.empty() ? e.Description()
                         : "要素表图形文件 \"" + file + "\" 不能读取：" + e.Description());
