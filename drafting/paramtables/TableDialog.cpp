@@ -23,7 +23,7 @@ TableDialog::TableDialog(const Kind& kind) : Form(kind.dialog), kind_(kind) {
       place = forms::Place(*frame_);
     }
     auto label = std::make_unique<forms::Label>(place, "Lbl" + control.substr(3));
-    labels_.push_back(label.get());
+    labels_.emplace_back(label.get(), kind.LabelOf(control));
     tabOrder_.push_back(label.get());
     made_.push_back(std::move(label));
 
@@ -59,11 +59,7 @@ TableDialog& TableDialog::Of(const Kind& kind) {
 void TableDialog::Design() {
   SetCaption(kind_.caption);
   if (frame_) frame_->SetCaption(kind_.group.caption);
-  for (auto* label : labels_) {
-    // The label stands before its box in the tab order.
-    const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), label);
-    label->SetCaption(kind_.LabelOf((*(at + 1))->Name()));
-  }
+  for (auto& [label, caption] : labels_) label->SetCaption(caption);
   CmdOK.SetCaption("确定");
   CmdCancel.SetCaption("取消");
   SetTabOrder(tabOrder_);

@@ -4,6 +4,7 @@
 // kind and library, made on first use.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drafting/paramtables/Accuracy.h"
@@ -45,7 +46,7 @@ class TableDialog : public kv::forms::Form {
 
   const Kind& kind_;
   std::vector<std::unique_ptr<kv::forms::Control>> made_;
-  std::vector<kv::forms::Label*> labels_;
+  std::vector<std::pair<kv::forms::Label*, std::string>> labels_;  // and their captions
   std::vector<kv::forms::Control*> tabOrder_;
   kv::forms::Frame* frame_ = nullptr;
 };
