@@ -1,26 +1,30 @@
 #pragma once
 // The library module of KvCADLib04: the core variables of every command library and the
 // part-block working state of the bolt and bearing commands, valid during one command.
-#include <memory>
-#include <string>
-
-#include "common/LibModule.h"
+#include "common/PartBlock.h"
 #include "platform/cad/Document.h"
 
 namespace KvCADLib04 {
 
 using kv::cad::Point3;
 
-class Lib04Module : public kv::libcore::LibModule {
+// The part-block frame the part libraries share.
+using kv::libcore::AddPartLine;
+using kv::libcore::AddPartPolyline;
+using kv::libcore::CreatePartLayers;
+using kv::libcore::kInsertPrompt;
+using kv::libcore::kRefusal;
+using kv::libcore::LengthEntries;
+using kv::libcore::NeedsSeparator;
+using kv::libcore::PartBlockName;
+using kv::libcore::PartFrame;
+using kv::libcore::PartWords;
+using kv::libcore::SizeRow;
+using kv::libcore::SizeText;
+
+class Lib04Module : public kv::libcore::PartModule {
  public:
-  using LibModule::LibModule;
-  std::string BlkName;
-  bool BlkFound = false;
-  std::shared_ptr<kv::cad::Block> PartBlk;
-  Point3 BasePt;
-  Point3 Pt1, Pt2;
-  Point3 InsPt;
-  std::shared_ptr<kv::cad::BlockReference> PartRef;
+  using PartModule::PartModule;
 };
 
 // This library's one module object.

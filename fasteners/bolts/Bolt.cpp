@@ -2,7 +2,6 @@
 
 #include "fasteners/Lib04.h"
 #include "fasteners/bolts/FrmBoltSize.h"
-#include "platform/forms/Script.h"
 
 namespace KvCADLib04 {
 
@@ -38,17 +37,7 @@ void SizeCommand(Draw draw) {
   draw(pick);
 }
 
-// The commands' error trap: a run-time error ends the command without a message. A script
-// that cannot go on is the host's to report, so it passes.
-template <class F>
-void Quietly(F f) {
-  try {
-    f();
-  } catch (const kv::forms::ScriptError&) {
-    throw;
-  } catch (const kv::vb::Error&) {
-  }
-}
+using kv::libcore::Quietly;
 
 }  // namespace
 

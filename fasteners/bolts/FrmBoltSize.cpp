@@ -1,25 +1,13 @@
 #include "fasteners/bolts/FrmBoltSize.h"
 
-#include "platform/db/Recordset.h"
+#include "common/PartDialogs.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/Strings.h"
 #include "fasteners/Lib04.h"
 
 namespace KvCADLib04 {
 
 using kv::forms::MsgBox;
-
-std::vector<std::string> LengthEntries(const std::string& lengthList) {
-  std::vector<std::string> entries;
-  std::string rest = lengthList;
-  for (auto comma = rest.find(','); comma != std::string::npos; comma = rest.find(',')) {
-    entries.push_back(rest.substr(0, comma));
-    rest = rest.substr(comma + 1);
-  }
-  entries.push_back(kv::vb::Trim(rest));
-  return entries;
-}
 
 FrmBoltSize::FrmBoltSize(kv::libcore::LibModule& lib, const SizeDialogSetup& setup)
     : Form(setup.name),
@@ -60,83 +48,32 @@ std::string FrmBoltSize::Where() const {
   return *setup_.kind ? " WHERE \"kind\" = ?" : "";
 }
 
-void FrmBoltSize::DataFailed(const std::string& reason) {
-  MsgBox(reason, kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
-  lib_.CloseCn();
-  lib_.DlgOK = false;
-  Unload();
-}
-
 void FrmBoltSize::Form_Activate() {
-  CboDia.Clear();
-  try {
-    lib_.OpenCn();
-    auto& rs = *lib_.Rs;
-    const std::string sql =
-        std::string("SELECT \"d\" FROM \"") + setup_.table + "\"" + Where() + " ORDER BY \"序\"";
-    if (*setup_.kind)
-      rs.Open(sql, *lib_.Cn, std::string(setup_.kind));
-    else
-      rs.Open(sql, *lib_.Cn);
-    for (; !rs.Eof(); rs.MoveNext()) CboDia.AddItem(rs.Fields("d").Text());
-    rs.Close();
-  } catch (const kv::vb::Error& e) {
-    DataFailed("无法读取规格表 " + std::string(setup_.table) + "：" + e.Description());
-    return;
-  }
-  if (CboDia.ListCount() == 0) {
-    DataFailed("规格表 " + std::string(setup_.table) + " 中没有 " +
-               std::string(*setup_.kind ? setup_.kind : setup_.table) + " 的规格");
-    return;
-  }
-  CboDia.SetListIndex(0);
-  if (!IsShowing()) return;  // the length lookup failed and closed the dialog
+  kv::db::Params params;
+  if (*setup_.kind) params.emplace_back(std::string(setup_.kind));
+  const std::string sql =
+      std::string("SELECT \"d\" FROM \"") + setup_.table + "\"" + Where() + " ORDER BY \"序\"";
+  if (!kv::libcore::FillSizeList(lib_, *this, CboDia, setup_.table, sql, params,
+                                 *setup_.kind ? setup_.kind : setup_.table, true))
+    return;  // the length lookup failed and closed the dialog
   if (OptZ) OptZ->SetValue(true);
 }
 
 void FrmBoltSize::CboDia_Click() {
-  CboLen.Clear();
-  std::string lengthList;
-  try {
-    if (!lib_.Cn) kv::vb::Raise(kv::vb::kErrObjectNotSet, "没有打开的数据库连接");
-    const double d = kv::vb::CDbl(CboDia.Text());
-    auto& rs = *lib_.Rs;
-    const std::string sql = std::string("SELECT \"L\" FROM \"") + setup_.table + "\" WHERE " +
-                            (*setup_.kind ? "\"kind\" = ? AND " : "") + "\"d\" = ? ORDER BY \"序\"";
-    if (*setup_.kind)
-      rs.Open(sql, *lib_.Cn, std::string(setup_.kind), d);
-    else
-      rs.Open(sql, *lib_.Cn, d);
-    const bool found = !rs.Eof();
-    if (found) lengthList = rs.Fields("L").Text();
-    rs.Close();
-    if (!found) {
-      DataFailed("规格表 " + std::string(setup_.table) + " 中没有直径 " + CboDia.Text() + " 的长度");
-      return;
-    }
-  } catch (const kv::vb::Error& e) {
-    DataFailed("无法读取直径 " + CboDia.Text() + " 的长度：" + e.Description());
-    return;
-  }
-  for (auto& entry : LengthEntries(lengthList)) CboLen.AddItem(std::move(entry));
-  CboLen.SetListIndex(0);
+  kv::db::Params params;
+  if (*setup_.kind) params.emplace_back(std::string(setup_.kind));
+  const std::string sql = std::string("SELECT \"L\" FROM \"") + setup_.table + "\" WHERE " +
+                          (*setup_.kind ? "\"kind\" = ? AND " : "") + "\"d\" = ? ORDER BY \"序\"";
+  kv::libcore::FillLengthList(lib_, *this, CboLen, setup_.table, sql, params, {CboDia.Text()},
+                              "直径 " + CboDia.Text());
 }
-
-namespace {
-// A size the drawing can be made with: any positive, finite number, listed or not. Whether
-// the table has the diameter is the size lookup's to say, after OK.
-bool IsSize(const std::string& text) {
-  const auto number = kv::vb::ParseNumber(text);
-  return number && *number > 0;
-}
-}  // namespace
 
 void FrmBoltSize::CmdOK_Click() {
-  if (!IsSize(CboDia.Text())) {
+  if (!kv::libcore::IsSize(CboDia.Text())) {
     MsgBox("直径应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
     return;
   }
-  if (!IsSize(CboLen.Text())) {
+  if (!kv::libcore::IsSize(CboLen.Text())) {
     MsgBox("长度应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
     return;
   }

@@ -51,19 +51,12 @@ class FrmBoltSize : public kv::forms::Form {
  private:
   void CboDia_Click();
   void CmdOK_Click();
-  // The dialog cannot go on without its data: says why under "出错信息" and closes, so the
-  // command ends without drawing.
-  void DataFailed(const std::string& reason);
   // The table's filter as SQL, with `kind` as a parameter when the table serves several.
   std::string Where() const;
 
   kv::libcore::LibModule& lib_;
   SizeDialogSetup setup_;
 };
-
-// The pieces of a LengthList as the list shows them: the pieces before a comma as they are,
-// the last one trimmed (an empty text gives one empty entry).
-std::vector<std::string> LengthEntries(const std::string& lengthList);
 
 #define KV_BOLT_SIZE_DIALOG(Name)                            \
   class Name final : public FrmBoltSize {                    \

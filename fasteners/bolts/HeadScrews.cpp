@@ -1,7 +1,7 @@
 // Countersunk and domed heads: GB819, the square neck bolts (GB14, GB801), GB818 and GB2673.
 #include <cmath>
 
-#include "fasteners/PartBlock.h"
+#include "fasteners/Lib04.h"
 #include "fasteners/bolts/Bolt.h"
 
 namespace KvCADLib04 {

@@ -1,7 +1,7 @@
 // Hexagon head bolts (GB5782, GB5783) and the hexagon socket head cap screw (GB70).
 #include <cmath>
 
-#include "fasteners/PartBlock.h"
+#include "fasteners/Lib04.h"
 #include "fasteners/bolts/Bolt.h"
 
 namespace KvCADLib04 {

@@ -1,7 +1,7 @@
 // Slotted set screws (GB71, GB75) and hexagon socket set screws (GB78, GB79, GB80).
 #include <cmath>
 
-#include "fasteners/PartBlock.h"
+#include "fasteners/Lib04.h"
 #include "fasteners/bolts/Bolt.h"
 
 namespace KvCADLib04 {

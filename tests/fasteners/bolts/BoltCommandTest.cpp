@@ -2,7 +2,7 @@
 // box and bad input do, refused rows, and the part-block reuse.
 #include <cmath>
 
-#include "fasteners/PartBlock.h"
+#include "fasteners/Lib04.h"
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/vb/Conversions.h"
 #include "tests/fasteners/bolts/BoltFixture.h"

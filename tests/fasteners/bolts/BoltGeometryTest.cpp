@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "fasteners/PartBlock.h"
+#include "fasteners/Lib04.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
 
 namespace kv::testing {

@@ -1,7 +1,7 @@
 // Part block names: the standard's word and the sizes, unique over every row of every table.
 #include <set>
 
-#include "fasteners/PartBlock.h"
+#include "fasteners/Lib04.h"
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Conversions.h"
