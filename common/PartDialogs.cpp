@@ -16,13 +16,23 @@ void DataFailed(LibModule& lib, kv::forms::Form& dlg, const std::string& reason)
   dlg.Unload();
 }
 
+bool OpenForDialog(LibModule& lib, kv::forms::Form& dlg, const std::string& table) {
+  try {
+    lib.OpenCn();
+    return true;
+  } catch (const kv::vb::Error& e) {
+    DataFailed(lib, dlg, "无法读取规格表 " + table + "：" + e.Description());
+    return false;
+  }
+}
+
 bool FillSizeList(LibModule& lib, kv::forms::Form& dlg, kv::forms::ComboBox& list,
                   const std::string& table, const std::string& sql,
                   const kv::db::Params& params, const std::string& whose, bool open) {
   list.Clear();
+  if (open && !OpenForDialog(lib, dlg, table)) return false;
   std::vector<std::string> items;
   try {
-    if (open) lib.OpenCn();
     if (!lib.Cn) kv::vb::Raise(kv::vb::kErrObjectNotSet, "没有打开的数据库连接");
     if (!lib.Rs) lib.Rs = std::make_shared<kv::db::Recordset>();
     auto& rs = *lib.Rs;
@@ -77,6 +87,18 @@ bool IsSize(const std::string& text) {
 bool IsNumber(const std::string& text) {
   const auto number = kv::vb::ParseNumber(text);
   return number && std::isfinite(*number);
+}
+
+bool AcceptSize(const std::string& text, const std::string& box) {
+  if (IsSize(text)) return true;
+  kv::forms::MsgBox(box + "应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
+  return false;
+}
+
+bool AcceptNumber(const std::string& text, const std::string& box) {
+  if (IsNumber(text)) return true;
+  kv::forms::MsgBox(box + "应为数字，请重新输入！", kv::forms::vbExclamation, "反馈信息");
+  return false;
 }
 
 }  // namespace kv::libcore

@@ -16,6 +16,9 @@ namespace kv::libcore {
 // dialog with DlgOK clear, so the command ends without drawing.
 void DataFailed(LibModule& lib, kv::forms::Form& dlg, const std::string& reason);
 
+// Opens the dialog's connection (KvCAD.SetCn); a failure is said (DataFailed) and gives false.
+bool OpenForDialog(LibModule& lib, kv::forms::Form& dlg, const std::string& table);
+
 // Clears `list` and fills it, in the order returned, with the first column `sql` selects
 // from `table` (the connection opened first when `open`), then selects the first entry.
 // A table that cannot be read or holds no entry for `whose` is said (DataFailed). True
@@ -35,5 +38,11 @@ bool FillLengthList(LibModule& lib, kv::forms::Form& dlg, kv::forms::ComboBox& l
 bool IsSize(const std::string& text);
 // Any finite number (an angle).
 bool IsNumber(const std::string& text);
+
+// OK's tests of a typed text: a size (IsSize) or a number (IsNumber). When it fails, says
+// "<box>应为正数，请重新输入！" (or "…应为数字…") under "反馈信息" and gives false, so the
+// dialog stays open.
+bool AcceptSize(const std::string& text, const std::string& box);
+bool AcceptNumber(const std::string& text, const std::string& box);
 
 }  // namespace kv::libcore

@@ -594,11 +594,21 @@ CREATE UNIQUE INDEX IF NOT EXISTS "GB886_kind_d" ON "GB886" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB117_118_119_kind_d" ON "GB117_118_119" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB878_d" ON "GB878" ("d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB1096_b_h" ON "GB1096" ("b", "h");
+-- the key command finds the height by the width alone
+CREATE UNIQUE INDEX IF NOT EXISTS "GB1096_b" ON "GB1096" ("b");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB6170_6172_kind_d" ON "GB6170_6172" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_d" ON "GB810_812" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB867_869_kind_d" ON "GB867_869" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB870_d" ON "GB870" ("d");
 CREATE UNIQUE INDEX IF NOT EXISTS "公差信息_公差带名_类型_直径最小值" ON "公差信息" ("公差带名", "类型", "直径最小值");
+-- The round nuts are found by the text before "×" (the nominal diameter of "16×1.5").
+-- @sqlite
+CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_nominal" ON "GB810_812"
+  ("kind", substr("d", 1, instr("d", '×') - 1));
+-- @postgresql
+CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_nominal" ON "GB810_812"
+  ("kind", split_part("d", '×', 1));
+-- @end
 
 -- @postgresql
 -- Text compares and sorts by code point, as SQLite's BINARY does, whatever the

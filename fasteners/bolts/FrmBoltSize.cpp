@@ -1,13 +1,10 @@
 #include "fasteners/bolts/FrmBoltSize.h"
 
 #include "common/PartDialogs.h"
-#include "platform/forms/Dialogs.h"
 #include "platform/vb/Conversions.h"
 #include "fasteners/Lib04.h"
 
 namespace KvCADLib04 {
-
-using kv::forms::MsgBox;
 
 FrmBoltSize::FrmBoltSize(kv::libcore::LibModule& lib, const SizeDialogSetup& setup)
     : Form(setup.name),
@@ -69,14 +66,8 @@ void FrmBoltSize::CboDia_Click() {
 }
 
 void FrmBoltSize::CmdOK_Click() {
-  if (!kv::libcore::IsSize(CboDia.Text())) {
-    MsgBox("直径应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
+  if (!kv::libcore::AcceptSize(CboDia.Text(), "直径") || !kv::libcore::AcceptSize(CboLen.Text(), "长度"))
     return;
-  }
-  if (!kv::libcore::IsSize(CboLen.Text())) {
-    MsgBox("长度应为正数，请重新输入！", kv::forms::vbExclamation, "反馈信息");
-    return;
-  }
   lib_.AcceptAndHide(*this);
 }
 

@@ -928,6 +928,7 @@ GB812 = """
 20 1.5 35 27 8 5 2.5 0.5
 22 1.5 38 30 10 5 2.5 0.5
 24 1.5 42 34 10 5 2.5 0.5
+25 1.5 42 34 10 5 2.5 0.5
 27 1.5 45 37 10 6 3 1
 30 1.5 48 40 10 6 3 1
 33 1.5 52 43 10 6 3 1
@@ -1227,9 +1228,10 @@ def check_tables(tables):
         except ValueError as e:
             raise SeedError("GB8931 %s: arccos %s" % (row[0], e))
         need(row[7] > row[6] / 2, "GB8931", row[0], "lug around the hole")
+        need(row[7] < 2 * row[5], "GB8931", row[0], "r1 < 2R")
     for d0, df, outer, c, width, big_r, b1, b2, r1, d1, _, _ in tables["GB8941"][1]:
-        need(b1 < df and width < outer and width < 2 * big_r and b2 < 2 * r1,
-             "GB8941", d0, "lugs")
+        need(b1 < df and b1 < 2 * big_r and width < outer and width < 2 * big_r
+             and b2 < 2 * r1, "GB8941", d0, "lugs")
         need(b2 - d1 > b1, "GB8941", d0, "holes clear of the gap")
     for kind, d, L, a in tables["GB117_118_119"][1]:
         need(a > 0 and D(L.split(",")[0]) > 2 * a, "GB117_118_119", (kind, d), "a")
@@ -1239,17 +1241,39 @@ def check_tables(tables):
         free = D(L.split(",")[0]) - b - x
         need(0 < c < d / 2 and n / 2 < d / 2 - c and t < free and c < free,
              "GB878", d, "slot and thread")
+    widths = [r[0] for r in tables["GB1096"][1]]
+    need(len(widths) == len(set(widths)), "GB1096", "b", "one height per width")
     for b, h, L, c in tables["GB1096"][1]:
-        need(c < b / 2 and D(L.split(",")[0]) > b, "GB1096", (b, h), "c < b/2")
+        need(c < b / 2 and c < h / 2 and D(L.split(",")[0]) >= b, "GB1096", (b, h),
+             "c < b/2, c < h/2, L >= b")
+    nominals = set()
     for kind, d, dk, d1, m, n, t, c, dj_ in tables["GB810_812"][1]:
         need("×" in d, "GB810_812", d, "size text")
         need(n < dk and (kind == "GB812" or n < dk - 2 * c), "GB810_812", d, "slots")
+        # The commands find a row by the text before "×": one row per nominal size.
+        nominal = D(d.split("×")[0])
+        need((kind, nominal) not in nominals, "GB810_812", d, "second row of the size")
+        nominals.add((kind, nominal))
+        need(dj_ < nominal < dk - 2 * t, "GB810_812", d, "thread inside the slots")
+        if kind == "GB812":
+            need(nominal < d1 < dk and (dk - d1) / 2 > t, "GB810_812", d, "chamfer")
     for kind, d, L, dk, b in tables["GB867_869"][1]:
         if kind == "GB867":
             need(0 < b < dk / 2, "GB867_869", (kind, d), "head")
+        else:
+            need(b + (dk - d) / 2 < D(L.split(",")[0]), "GB867_869", (kind, d), "shank")
         need(dk > d, "GB867_869", (kind, d), "dk > d")
     for d, L, dk, b, k, w in tables["GB870"][1]:
         need(0 < k - w < dk / 2, "GB870", d, "dome")
+        need(b + (dk - d) / 2 < D(L.split(",")[0]), "GB870", d, "shank")
+    for d, d1, d2, h in tables["GB971"][1]:
+        need(d1 < d2, "GB971", d, "d1 < d2")
+    for d, da, s_, m in tables["GB93"][1]:
+        need(m < da / 2, "GB93", d, "split inside the outline")
+    for kind, d, d0, h in tables["GB886"][1]:
+        need(d < d0, "GB886", (kind, d), "d < d0")
+    for kind, d, m, s_, dj_ in tables["GB6170_6172"][1]:
+        need(dj_ < d < s_, "GB6170_6172", (kind, d), "dj < d < s")
     codes = {r[2] for r in tables["标件信息"][1]}
     for code in DIALOG_CODES:
         need(code in codes, "标件信息", code, "missing dialog code")

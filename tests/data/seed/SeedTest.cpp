@@ -327,6 +327,7 @@ TEST(CirclipTables, BoreRingsHaveLugsThatMeetTheInnerEdge) {
     BoreClip p{};
     EXPECT_TRUE(BoreClipPoints(t, r, p)) << Key(t, r);
     EXPECT_GT(t.Num(r, "r1"), t.Num(r, "d1") / 2) << Key(t, r);
+    EXPECT_LT(t.Num(r, "r1"), 2 * t.Num(r, "R")) << Key(t, r);
     EXPECT_LT(t.Num(r, "d"), t.Num(r, "Da")) << Key(t, r);
   }
 }
@@ -351,6 +352,7 @@ TEST(CirclipTables, ShaftRingsFitTheirLugs) {
     double df = t.Num(r, "df"), D = t.Num(r, "D"), L = t.Num(r, "L"), R = t.Num(r, "R");
     double B1 = t.Num(r, "B1"), B2 = t.Num(r, "B2"), r1 = t.Num(r, "r1"), d1 = t.Num(r, "d1");
     EXPECT_LT(B1, df) << Key(t, r);
+    EXPECT_LT(B1, 2 * R) << Key(t, r);
     EXPECT_LT(L, D) << Key(t, r);
     EXPECT_LT(L, 2 * R) << Key(t, r);
     EXPECT_LT(B2, 2 * r1) << Key(t, r);
@@ -416,19 +418,56 @@ TEST(NutTables, RoundNutSizesAreDiameterTimesPitch) {
   }
 }
 
-TEST(NutTables, NoRoundNutSizeHidesInsideAnEarlierOne) {
-  // The round-nut commands find a row by the digits of the diameter anywhere in d.
+// The round-nut commands find a row by the text before "×": one row per nominal size and
+// kind, M25×1.5 among the round nuts.
+TEST(NutTables, OneRowPerNominalSize) {
   const auto& t = T("GB810_812");
   const std::string times = "\xC3\x97";
-  for (const char* kind : {"GB810", "GB812"}) {
-    std::vector<std::string> sizes;
-    for (const auto& r : t.rows)
-      if (t.Text(r, "kind") == kind) sizes.push_back(t.Text(r, "d"));
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-      std::string digits = sizes[i].substr(0, sizes[i].find(times));
-      for (std::size_t j = 0; j < i; ++j)
-        EXPECT_EQ(sizes[j].find(digits), std::string::npos) << kind << " " << sizes[i] << " found in " << sizes[j];
+  std::set<std::pair<std::string, double>> seen;
+  for (const auto& r : t.rows) {
+    const auto& d = t.Text(r, "d");
+    const auto D = kv::seedtest::ToNumber(d.substr(0, d.find(times)));
+    ASSERT_TRUE(D) << Key(t, r);
+    EXPECT_TRUE(seen.emplace(t.Text(r, "kind"), *D).second) << Key(t, r);
+  }
+  EXPECT_TRUE(seen.count({"GB812", 25}));
+}
+
+// What the round-nut drawings need beyond their slots: the bore inside the slot bottoms, and
+// for GB812 the chamfer circle between the thread and the outer edge, outside the slots.
+TEST(NutTables, RoundNutsHaveRoomForTheirThread) {
+  const auto& t = T("GB810_812");
+  const std::string times = "\xC3\x97";
+  for (const auto& r : t.rows) {
+    const auto& text = t.Text(r, "d");
+    const double d = *kv::seedtest::ToNumber(text.substr(0, text.find(times)));
+    const double dk = t.Num(r, "dk"), tt = t.Num(r, "t");
+    EXPECT_LT(t.Num(r, "dj"), d) << Key(t, r);
+    EXPECT_LT(d, dk - 2 * tt) << Key(t, r);
+    if (t.Text(r, "kind") == "GB812") {
+      const double d1 = t.Num(r, "d1");
+      EXPECT_LT(d, d1) << Key(t, r);
+      EXPECT_LT(d1, dk) << Key(t, r);
+      EXPECT_GT((dk - d1) / 2, tt) << Key(t, r);
     }
+  }
+  const auto& hex = T("GB6170_6172");
+  for (const auto& r : hex.rows) EXPECT_LT(hex.Num(r, "dj"), hex.Num(r, "d")) << Key(hex, r);
+}
+
+// Washers, shoulder rings and keys: the outlines their drawings close.
+TEST(RingTables, SectionsAndSplitsFitTheOutline) {
+  const auto& plain = T("GB971");
+  for (const auto& r : plain.rows) EXPECT_LT(plain.Num(r, "d1"), plain.Num(r, "d2")) << Key(plain, r);
+  const auto& spring = T("GB93");
+  for (const auto& r : spring.rows) EXPECT_LT(spring.Num(r, "m"), spring.Num(r, "da") / 2) << Key(spring, r);
+  const auto& shoulder = T("GB886");
+  for (const auto& r : shoulder.rows) EXPECT_LT(shoulder.Num(r, "d"), shoulder.Num(r, "d0")) << Key(shoulder, r);
+  const auto& keys = T("GB1096");
+  std::set<double> widths;
+  for (const auto& r : keys.rows) {
+    EXPECT_LT(keys.Num(r, "c"), keys.Num(r, "h") / 2) << Key(keys, r);
+    EXPECT_TRUE(widths.insert(keys.Num(r, "b")).second) << "a second height for " << Key(keys, r);
   }
 }
 
@@ -447,6 +486,14 @@ TEST(RivetTables, HeadsStayOnTheirSideOfTheFace) {
     double dome = g.Num(r, "k") - g.Num(r, "w");
     EXPECT_GT(dome, 0) << Key(g, r);
     EXPECT_LT(dome, g.Num(r, "dk") / 2) << Key(g, r);
+  }
+  // The countersunk heads leave a shank at the shortest length.
+  for (const Table* table : {&t, &g}) {
+    for (const auto& r : table->rows) {
+      if (table == &t && table->Text(r, "kind") != "GB869") continue;
+      const double head = table->Num(r, "b") + (table->Num(r, "dk") - table->Num(r, "d")) / 2;
+      EXPECT_LT(head, table->Lengths(r).front()) << Key(*table, r);
+    }
   }
 }
 
@@ -468,6 +515,8 @@ TEST(SeedTables, WorkedCheckRowsOfTheDrawings) {
       {"GB117_118_119", "d", "6", "GB117", {{"a", 0.8}}},
       {"GB867_869", "d", "6", "GB867", {{"dk", 10.5}, {"b", 3.9}}},
       {"GB867_869", "d", "6", "GB869", {{"dk", 11.2}, {"b", 0.5}}},
+      {"GB6170_6172", "d", "6", "GB6170", {{"s", 10}}},
+      {"GB1096", "b", "8", nullptr, {{"h", 7}}},
       {"GB818", "d", "5", nullptr, {{"rf", 8}, {"k", 3.7}, {"t", 2}}},
   };
   for (const auto& c : cases) {

@@ -294,9 +294,14 @@ TEST_P(QueryFormsTest, SizeKeysRefuseASecondRowForTheSameSize) {
       {"INSERT INTO \"GB810_812\" (\"序\", \"kind\", \"d\") VALUES (?, ?, ?)",
        {Variant(1), Variant("GB812"), Variant("16×1.5")}, {Variant(2), Variant("GB812"), Variant("16×1.5")},
        {Variant(3), Variant("GB812"), Variant("18×1.5")}},
+      // The round nuts are found by the diameter before "×": one pitch per diameter.
+      {"INSERT INTO \"GB810_812\" (\"序\", \"kind\", \"d\") VALUES (?, ?, ?)",
+       {Variant(4), Variant("GB812"), Variant("20×1.5")}, {Variant(5), Variant("GB812"), Variant("20×2")},
+       {Variant(6), Variant("GB812"), Variant("200×3")}},
+      // The key's height is found by its width alone.
       {"INSERT INTO \"GB1096\" (\"序\", \"b\", \"h\") VALUES (?, ?, ?)",
-       {Variant(1), Variant(8.0), Variant(7.0)}, {Variant(2), Variant(8.0), Variant(7.0)},
-       {Variant(3), Variant(8.0), Variant(8.0)}},
+       {Variant(1), Variant(8.0), Variant(7.0)}, {Variant(2), Variant(8.0), Variant(8.0)},
+       {Variant(3), Variant(10.0), Variant(8.0)}},
       // One coarse pitch per diameter; fine pitches may be many, but each only once.
       {"INSERT INTO \"普通螺纹基本尺寸\" (\"序\", \"d\", \"kind\", \"p\") VALUES (?, ?, ?, ?)",
        {Variant(1), Variant(10.0), Variant("粗"), Variant(1.5)}, {Variant(2), Variant(10.0), Variant("粗"), Variant(1.25)},
