@@ -2,6 +2,7 @@
 
 #include "smallparts/FrmGB1096.h"
 #include "smallparts/Lib01.h"
+#include "smallparts/PartNames.h"
 
 namespace KvCADLib01 {
 
@@ -14,8 +15,7 @@ void Key::GB1096() {
 
 void Key::DrawGB1096(double b, double h, double L, double angle, const std::string& view) {
   auto& lib = Lib01();
-  PartFrame part(
-      lib, PartName("G1096", SizeText(b) + SizeText(h) + SizeText(L) + SizeText(angle) + view));
+  PartFrame part(lib, GB1096Name(b, h, L, angle, view));
   CreatePartLayers(lib, {"OBJ", "CEN", "OTH"});
   if (!part.Found()) {
     const auto row = part.Select("GB1096", {{"b", b}, {"h", h}}, {"c"});

@@ -18,7 +18,6 @@ using kv::libcore::kInsertPrompt;
 using kv::libcore::kRefusal;
 using kv::libcore::MakeActive;
 using kv::libcore::PartFrame;
-using kv::libcore::PartName;
 using kv::libcore::SizeRow;
 using kv::libcore::SizeText;
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/Dialect.h"
 #include "smallparts/Lib01.h"
+#include "smallparts/PartNames.h"
 #include "smallparts/NutForms.h"
 
 namespace KvCADLib01 {
@@ -30,7 +31,7 @@ void Nut::GB810() {
 void Nut::DrawGB617072(double d, const std::string& view, const std::string& type) {
   auto& lib = Lib01();
   const bool thin = type == "B";
-  PartFrame part(lib, PartName(thin ? "GB6172_86" : "GB6170_86", SizeText(d) + view));
+  PartFrame part(lib, HexNutName(d, view, type));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row = part.Select("GB6170_6172", {{"kind", std::string(thin ? "GB6172" : "GB6170")}, {"d", d}},
@@ -101,7 +102,7 @@ void Nut::DrawRoundNut(const char* kind, double d, double angle, const std::stri
   auto& lib = Lib01();
   const bool small = std::string(kind) == "GB810";
   const bool front = view == "Z";
-  PartFrame part(lib, PartName(kind, SizeText(d) + (front ? "Z" : "C" + SizeText(angle))));
+  PartFrame part(lib, RoundNutName(kind, d, angle, view));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     if (!lib.Cn) kv::vb::Raise(kv::vb::kErrObjectNotSet, "没有打开的数据库连接");

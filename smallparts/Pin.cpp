@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "smallparts/Lib01.h"
+#include "smallparts/PartNames.h"
 #include "smallparts/PinForms.h"
 
 namespace KvCADLib01 {
@@ -53,7 +54,7 @@ struct Arc3 {
 
 void Pin::DrawGB117(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB117", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, TaperOrParallelPinName("GB117", d, L));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto a = EndDimension(part, "GB117", d, L);
@@ -99,7 +100,7 @@ void Pin::DrawGB117(double d, double L) {
 
 void Pin::DrawGB118(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB118", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, TaperOrParallelPinName("GB118", d, L));
   if (!part.Found()) {
     const auto a = EndDimension(part, "GB118", d, L);
     if (!a) return;
@@ -123,7 +124,7 @@ void Pin::DrawGB118(double d, double L) {
 
 void Pin::DrawGB119(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB8119_86", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, TaperOrParallelPinName("GB119", d, L));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto a = EndDimension(part, "GB119", d, L);
@@ -152,7 +153,7 @@ void Pin::DrawGB119(double d, double L) {
 
 void Pin::DrawGB878(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB878", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, GB878Name(d, L));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row = part.Select("GB878", {{"d", d}}, {"b", "n", "t", "x", "c"});

@@ -4,6 +4,7 @@
 
 #include "platform/vb/Conversions.h"
 #include "smallparts/Lib01.h"
+#include "smallparts/PartNames.h"
 #include "smallparts/RingForms.h"
 
 namespace KvCADLib01 {
@@ -67,7 +68,7 @@ std::shared_ptr<kv::cad::Arc> Arc(kv::cad::Block& blk, XY centre, double radius,
 
 void Ring::DrawGB8931(double d0) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB8931", SizeText(d0)));
+  PartFrame part(lib, GB8931Name(d0));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row = part.Select("GB8931", {{"d0", d0}}, {"Da", "c", "d", "Alfa", "R", "d1", "r1"});
@@ -139,7 +140,7 @@ void Ring::DrawGB8931(double d0) {
 
 void Ring::DrawGB8941(double d0) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB8941", SizeText(d0)));
+  PartFrame part(lib, GB8941Name(d0));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row =
@@ -202,7 +203,7 @@ void Ring::DrawGB8941(double d0) {
 
 void Ring::DrawGB971(double d) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB971", SizeText(d)));
+  PartFrame part(lib, GB971Name(d));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row = part.Select("GB971", {{"d", d}}, {"d1", "d2", "h"});
@@ -226,7 +227,7 @@ void Ring::DrawGB971(double d) {
 
 void Ring::DrawGB93(double d) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB93", SizeText(d)));
+  PartFrame part(lib, GB93Name(d));
   if (!part.Found()) {
     const auto row = part.Select("GB93", {{"d", d}}, {"da", "s", "m"});
     if (!row) return;
@@ -250,7 +251,7 @@ void Ring::DrawGB93(double d) {
 void Ring::DrawGB886(double d, const std::string& series, const std::string& type) {
   auto& lib = Lib01();
   CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-  PartFrame part(lib, PartName("GB886", series + type + SizeText(d)));
+  PartFrame part(lib, GB886Name(d, series, type));
   if (!part.Found()) {
     const auto row =
         part.Select("GB886", {{"kind", series}, {"d", d}}, {"d0", "h"}, kBearingRefusal);

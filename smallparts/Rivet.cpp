@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "smallparts/Lib01.h"
+#include "smallparts/PartNames.h"
 #include "smallparts/RivetForms.h"
 
 namespace KvCADLib01 {
@@ -54,7 +55,7 @@ bool HasShank(double d, double L, double dk, double b) { return b + (dk - d) / 2
 
 void Rivet::DrawGB867(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB867", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, RivetName("GB867", d, L));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row = part.Select("GB867_869", {{"kind", std::string("GB867")}, {"d", d}}, {"dk", "b"});
@@ -92,7 +93,7 @@ void Rivet::DrawGB867(double d, double L) {
 
 void Rivet::DrawGB869(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB869", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, RivetName("GB869", d, L));
   if (!part.Found()) {
     ActiveLayerScope layer(*lib.AcadDoc);
     const auto row = part.Select("GB867_869", {{"kind", std::string("GB869")}, {"d", d}}, {"dk", "b"});
@@ -110,7 +111,7 @@ void Rivet::DrawGB869(double d, double L) {
 
 void Rivet::DrawGB870(double d, double L) {
   auto& lib = Lib01();
-  PartFrame part(lib, PartName("GB870", SizeText(d) + SizeText(L)));
+  PartFrame part(lib, RivetName("GB870", d, L));
   if (!part.Found()) {
     const auto row = part.Select("GB870", {{"d", d}}, {"dk", "b", "k", "w"});
     if (!row) return;

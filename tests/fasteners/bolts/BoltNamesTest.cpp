@@ -1,10 +1,12 @@
 // Part block names: the standard's word and the sizes, unique over every row of every table.
+#include <functional>
 #include <set>
 
 #include "fasteners/Lib04.h"
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Conversions.h"
+#include "smallparts/PartNames.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
 
 namespace kv::testing {
@@ -33,7 +35,7 @@ TEST(LengthLists, PiecesAsTheListShowsThem) {
   for (const auto& c : cases) EXPECT_EQ(KvCADLib04::LengthEntries(c.text), c.want) << c.text;
 }
 
-// Every row of every bolt table, each listed length, both views: no two parts share a name.
+// Every row of every part table, each listed length, every view: no two parts share a name.
 TEST_F(BoltTest, NoTwoPartsShareABlockName) {
   struct Standard { const char* word; const char* table; const char* kind; bool twoViews; };
   const Standard standards[] = {
@@ -70,6 +72,64 @@ TEST_F(BoltTest, NoTwoPartsShareABlockName) {
     }
   }
   EXPECT_GT(parts, 500);
+
+  // The small parts share the block table: every row, length, view, series, type and angle.
+  using namespace KvCADLib01;
+  auto add = [&](const std::string& name, const std::string& what) {
+    const auto [it, fresh] = owner.emplace(kv::cad::NameKey(name), what);
+    EXPECT_TRUE(fresh) << name << " of " << what << " is already " << it->second;
+    EXPECT_TRUE(kv::cad::IsValidSymbolName(name)) << name;
+    ++parts;
+  };
+  auto rows = [&](const std::string& sql, const std::function<void(kv::db::Recordset&)>& each) {
+    kv::db::Recordset rs;
+    rs.Open(sql, cn);
+    for (; !rs.Eof(); rs.MoveNext()) each(rs);
+  };
+  auto lengths = [](kv::db::Recordset& rs) {
+    std::vector<double> out;
+    for (const auto& len : KvCADLib04::LengthEntries(rs.Fields("L").Text())) out.push_back(kv::vb::CDbl(len));
+    return out;
+  };
+  const int bolts = parts;
+  rows("SELECT \"d0\" FROM \"GB8931\"", [&](auto& rs) { add(GB8931Name(rs.Fields("d0").Double()), "GB8931"); });
+  rows("SELECT \"d0\" FROM \"GB8941\"", [&](auto& rs) { add(GB8941Name(rs.Fields("d0").Double()), "GB8941"); });
+  rows("SELECT \"d\" FROM \"GB971\"", [&](auto& rs) { add(GB971Name(rs.Fields("d").Double()), "GB971"); });
+  rows("SELECT \"d\" FROM \"GB93\"", [&](auto& rs) { add(GB93Name(rs.Fields("d").Double()), "GB93"); });
+  rows("SELECT \"kind\", \"d\" FROM \"GB886\"", [&](auto& rs) {
+    for (const char* type : {"A", "B"})
+      add(GB886Name(rs.Fields("d").Double(), rs.Fields("kind").Text(), type), "GB886");
+  });
+  rows("SELECT \"kind\", \"d\", \"L\" FROM \"GB117_118_119\"", [&](auto& rs) {
+    for (double L : lengths(rs))
+      add(TaperOrParallelPinName(rs.Fields("kind").Text(), rs.Fields("d").Double(), L), rs.Fields("kind").Text());
+  });
+  rows("SELECT \"d\", \"L\" FROM \"GB878\"", [&](auto& rs) {
+    for (double L : lengths(rs)) add(GB878Name(rs.Fields("d").Double(), L), "GB878");
+  });
+  rows("SELECT \"b\", \"h\", \"L\" FROM \"GB1096\"", [&](auto& rs) {
+    for (double L : lengths(rs))
+      for (double angle : {0.0, 90.0})
+        for (const char* view : {"Z", "F", "C"})
+          add(GB1096Name(rs.Fields("b").Double(), rs.Fields("h").Double(), L, angle, view), "GB1096");
+  });
+  rows("SELECT \"d\" FROM \"GB6170_6172\" WHERE \"kind\" = 'GB6172'", [&](auto& rs) {
+    for (const char* type : {"B", "H"})
+      for (const char* view : {"Z", "C"}) add(HexNutName(rs.Fields("d").Double(), view, type), "GB617072");
+  });
+  rows("SELECT \"kind\", \"d\" FROM \"GB810_812\"", [&](auto& rs) {
+    const std::string size = rs.Fields("d").Text();
+    const double d = kv::vb::CDbl(size.substr(0, size.find("\xC3\x97")));
+    add(RoundNutName(rs.Fields("kind").Text(), d, 0, "Z"), rs.Fields("kind").Text());
+    for (double angle : {0.0, 90.0}) add(RoundNutName(rs.Fields("kind").Text(), d, angle, "C"), rs.Fields("kind").Text());
+  });
+  rows("SELECT \"kind\", \"d\", \"L\" FROM \"GB867_869\"", [&](auto& rs) {
+    for (double L : lengths(rs)) add(RivetName(rs.Fields("kind").Text(), rs.Fields("d").Double(), L), "rivet");
+  });
+  rows("SELECT \"d\", \"L\" FROM \"GB870\"", [&](auto& rs) {
+    for (double L : lengths(rs)) add(RivetName("GB870", rs.Fields("d").Double(), L), "GB870");
+  });
+  EXPECT_GT(parts - bolts, 1000);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// A drawing, a running application, the shared services (KvDLL) over a personal installation
+// (or, after UseServer(), a server installation on the test server) and a fresh copy of the
+// seeded database for every test; the small-part commands run through their classes' method
+// tables with scripted dialogs and queued points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cad/Document.h"
+#include "platform/com/Registry.h"
+#include "platform/forms/Driver.h"
+#include "smallparts/Lib01.h"
+#include "tests/tools/ServerCatalogue.h"
+
+namespace kv::testing {
+
+// An entity as numbers: lines (x1 y1 x2 y2), arcs (cx cy r start end), circles (cx cy r),
+// polylines (x y bulge of each vertex), hatches (pattern angle, pattern scale, loops).
+struct Shape {
+  std::string kind;
+  std::string layer;
+  std::vector<double> v;
+};
+Shape ShapeOf(const kv::cad::Entity& e);
+std::vector<Shape> ShapesOf(const kv::cad::Block& blk);
+// Compares kinds, layers and every number within tol; reports the first difference.
+::testing::AssertionResult SameShapes(const std::vector<Shape>& want, const std::vector<Shape>& got,
+                                      double tol = 1e-4);
+
+class PartsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs "Class.Method" (Ring.GB93) through the class's method table; the error number that
+  // reached the caller, or 0.
+  int Run(const std::string& command, const std::string& script,
+          std::vector<kv::cad::Point3> points = {{100, 50, 0}});
+  // For calling a worker directly: AttachCad (DIMSCALE read), the connection a dialog opens.
+  KvCADLib01::Lib01Module& Attach();
+  // The settings of a server installation on the test server, its catalogue loaded afresh;
+  // false (the test skips) without one.
+  bool UseServer();
+  // A statement on the database the commands open.
+  void Exec(const std::string& sql);
+  // The first column of every row `sql` selects there, as texts.
+  std::vector<std::string> Query(const std::string& sql, const kv::db::Params& params = {});
+
+  std::shared_ptr<kv::cad::Block> Def(const std::string& name) const;
+  int Definitions() const;  // part definitions (not layouts)
+  std::vector<std::shared_ptr<kv::cad::BlockReference>> References() const;
+  // Message boxes shown, as the transcript gives them ("[title] text").
+  std::vector<std::string> Messages() const;
+  bool Shown(const std::string& part) const;
+  // The saved drawing passes the independent reader's audit.
+  void ExpectAuditPasses();
+
+  static std::filesystem::path Root();
+  std::filesystem::path dbFile;  // <root>/KvCAD/DB/KvCAD.db, where KvCAD.SetCn opens it
+  std::unique_ptr<kvtest::ServerCatalogue> server;
+  std::shared_ptr<kv::cad::Application> app;
+  std::shared_ptr<kv::cad::Document> doc;
+  std::shared_ptr<kv::cad::QueueInputDriver> input;
+  std::unique_ptr<kv::com::ActiveObjectRegistration> running;
+  kv::forms::MemoryTranscript transcript;
+  std::map<std::string, kv::vb::ObjectPtr> classes;  // "Ring" → a KvCADLib01.Ring
+};
+
+// The same tests on the local file and on the server catalogue.
+class PartsOnEngines : public PartsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override;
+};
+
+}  // namespace kv::testing
