@@ -61,6 +61,8 @@ struct LineItem { const Pen* pen; Point3 a, b; };
 struct RoundItem { const Pen* pen; Point3 c; double rx, ry, tilt; };
 struct PathItem { const Pen* pen; double width; std::vector<SubPath> paths; };  // width 0: the pen's
 struct FillItem { std::string colour; std::vector<SubPath> paths; };
+// A patterned hatch's lines, clipped to its loops.
+struct PatternItem { const Pen* pen; std::vector<SubPath> clip; std::vector<std::pair<Point3, Point3>> lines; };
 struct DotItem { std::string colour; Point3 at; };
 enum class Anchor { Start, Middle, End };
 struct TextItem {
@@ -73,7 +75,7 @@ struct TextItem {
   std::vector<std::string> lines;
   std::vector<double> lengths;  // each line's width, 0 when not known
 };
-using Item = std::variant<LineItem, RoundItem, PathItem, FillItem, DotItem, TextItem>;
+using Item = std::variant<LineItem, RoundItem, PathItem, FillItem, PatternItem, DotItem, TextItem>;
 
 // The pieces of one curve in its own direction (arcs and ellipses counter-clockwise); a full
 // circle or ellipse as two halves, so a path can hold it.
@@ -358,7 +360,14 @@ class Scene {
           }
           for (size_t i = start; i < fill.paths.size(); ++i) fill.paths[i].closed = true;
         }
-        if (!fill.paths.empty()) items.push_back(std::move(fill));
+        if (fill.paths.empty()) return;
+        if (o_.patternLines && !hatch.IsSolid()) {
+          PatternItem pattern{&pen, fill.paths, PatternLinesOf(hatch, t)};
+          items.push_back(std::move(fill));
+          if (!pattern.lines.empty()) items.push_back(std::move(pattern));
+          return;
+        }
+        items.push_back(std::move(fill));
         return;
       }
       case EntityKind::BlockReference: {
@@ -386,6 +395,49 @@ class Scene {
     PathItem path{&pen, 0, {}};
     for (const auto& c : e.Curves()) Append(path.paths, geom::Apply(t, c));
     if (!path.paths.empty()) items.push_back(std::move(path));
+  }
+
+  // Each family line of the hatch's pattern across the box of its loops, solid, through the
+  // transform; none when the family is too dense to draw (over 2000 lines).
+  static std::vector<std::pair<Point3, Point3>> PatternLinesOf(const kv::cad::Hatch& hatch,
+                                                               const geom::Transform& t) {
+    geom::Box bounds;
+    for (const auto& c : hatch.Curves()) {
+      const geom::Box b = geom::Bounds(c);
+      if (b.Empty()) continue;
+      bounds.Add(b.min);
+      bounds.Add(b.max);
+    }
+    std::vector<std::pair<Point3, Point3>> lines;
+    if (bounds.Empty()) return lines;
+    const Point3 corners[] = {bounds.min, {bounds.max.x, bounds.min.y, 0}, bounds.max, {bounds.min.x, bounds.max.y, 0}};
+    for (const auto& family : hatch.PatternLines()) {
+      const Point3 along{std::cos(family.angle), std::sin(family.angle), 0};
+      const Point3 across{-along.y, along.x, 0};
+      const double step = family.offset.x * across.x + family.offset.y * across.y;
+      if (!(std::fabs(step) > geom::kEps)) continue;
+      double kLo = 1e300, kHi = -1e300, sLo = 1e300, sHi = -1e300;
+      for (const auto& c : corners) {
+        const Point3 r = Sub(c, family.base);
+        const double k = (r.x * across.x + r.y * across.y) / step;
+        kLo = std::min(kLo, k);
+        kHi = std::max(kHi, k);
+      }
+      if (kHi - kLo > 2000) continue;
+      for (double k = std::ceil(kLo); k <= kHi; ++k) {
+        const Point3 p0{family.base.x + k * family.offset.x, family.base.y + k * family.offset.y, 0};
+        sLo = 1e300;
+        sHi = -1e300;
+        for (const auto& c : corners) {
+          const Point3 r = Sub(c, p0);
+          const double s = r.x * along.x + r.y * along.y;
+          sLo = std::min(sLo, s);
+          sHi = std::max(sHi, s);
+        }
+        lines.emplace_back(t.Apply(Along(p0, along, sLo)), t.Apply(Along(p0, along, sHi)));
+      }
+    }
+    return lines;
   }
 
   void DrawMText(const kv::cad::Block& block, const kv::cad::MText& m, const geom::Transform& t, const Pen& pen) {
@@ -559,6 +611,13 @@ class Writer {
           } else if constexpr (std::is_same_v<T, FillItem>) {
             out += "<path d=\"" + PathData(it.paths) + "\" fill=\"" + Escape(it.colour) +
                    "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+          } else if constexpr (std::is_same_v<T, PatternItem>) {
+            const std::string id = "hatch" + std::to_string(++clips_);
+            out += "<clipPath id=\"" + id + "\"><path d=\"" + PathData(it.clip) + "\" clip-rule=\"evenodd\"/></clipPath>\n";
+            out += "<g clip-path=\"url(#" + id + ")\"" + Stroke(*it.pen) + ">\n";
+            for (const auto& [a, b] : it.lines)
+              out += "<line x1=\"" + X(a) + "\" y1=\"" + Y(a) + "\" x2=\"" + X(b) + "\" y2=\"" + Y(b) + "\"/>\n";
+            out += "</g>\n";
           } else if constexpr (std::is_same_v<T, DotItem>) {
             out += "<circle cx=\"" + X(it.at) + "\" cy=\"" + Y(it.at) + "\" r=\"" + N(kDotPixels * unitsPerPixel_) +
                    "\" fill=\"" + Escape(it.colour) + "\" stroke=\"none\"/>\n";
@@ -593,6 +652,7 @@ class Writer {
  private:
   double unitsPerPixel_;
   int decimals_ = 3;
+  mutable int clips_ = 0;  // the clip paths written, numbering their ids
 };
 
 void Check(bool ok, const std::string& what) {

@@ -17,7 +17,7 @@
 //                        font size, stretched to the measured width (textLength)
 //   multi-line text      <text> with one <tspan> per paragraph, formatting codes dropped
 //   hatch                <path> of its loops, filled (even-odd): a light grey for patterns,
-//                        the layer's colour for SOLID; pattern lines are not drawn
+//                        the layer's colour for SOLID; pattern lines only with patternLines
 //   dimension            its lines and arrows as <path>, its displayed text as <text>
 //   block reference      its definition through the insertion transform, nested up to 32
 //                        levels, then its visible attribute references
@@ -58,6 +58,10 @@ struct SvgOptions {
   double margin = 8;  // pixels on every side, less than half of either size
   std::string background = "#ffffff";  // empty: transparent
   std::string hatchFill = "#d9d9d9";   // patterned hatches
+  // Also draw a patterned hatch's lines (solid, in its layer's pen, clipped to its loops) over
+  // its fill, as a <clipPath> and a <g> of <line>s: for pictures where the hatch's direction
+  // is what they show.
+  bool patternLines = false;
   std::map<std::string, Pen> layers = DefaultLayerPens();  // by upper-case layer name
   Pen thin{"#808080", 0.75, {}};  // every layer not named (dimensions, thin lines, "0")
 

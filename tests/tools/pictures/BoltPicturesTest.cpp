@@ -12,6 +12,7 @@
 
 #include "tests/fasteners/bolts/BoltFixture.h"
 #include "tests/tools/Files.h"
+#include "tests/tools/pictures/GeneratorRun.h"
 #include "tests/tools/pictures/SvgCheck.h"
 
 namespace kvtest {
@@ -21,50 +22,14 @@ namespace fs = std::filesystem;
 using kv::testing::BoltTest;
 using ::testing::HasSubstr;
 
-const fs::path kPictures = fs::path("KvCAD") / "App" / fs::path(u8"图片");
-
-struct Scratch {
-  fs::path dir = fs::temp_directory_path() /
-                 ("kv_pictures_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-  Scratch() { fs::create_directories(dir); }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-struct Generated {
-  int code = -1;
-  std::string err;
-};
-
 // The generator as the build runs it, writing below `out`.
 Generated Generate(const fs::path& out, const std::vector<std::string>& args) {
-  const fs::path err = out.parent_path() / (out.filename().string() + ".err");
-  std::string command = KV_BOLT_PICTURES;
-  for (const auto& a : args) command += " '" + a + "'";
-  command += " 2> '" + err.string() + "'";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(err)};
+  return kvtest::Generate(KV_BOLT_PICTURES, out, args);
 }
 
 std::vector<std::string> StandardArguments(const fs::path& out) {
   return {"--out", out.string(), "--data", std::string(KVCAD_SOURCE_DIR) + "/data", "--services", KV_KVDLL_PATH};
 }
-
-// Every file below `dir`, as paths relative to it.
-std::set<fs::path> FilesBelow(const fs::path& dir) {
-  std::set<fs::path> files;
-  if (!fs::exists(dir)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir));
-  return files;
-}
-
-struct Shown {
-  std::string control;  // "Image1"
-  std::string picture;  // "GB5782Z"
-};
 
 // The red lines of a picture: how many run across and how many up.
 std::pair<int, int> CentreLines(const Picture& p) {
@@ -88,13 +53,9 @@ TEST_F(BoltTest, TheGeneratorDrawsEveryPictureTheDialogsNameAndNothingElse) {
     ++methods;
     transcript.Clear();
     ASSERT_EQ(Run(member.name, "close\n", {}), 0) << member.name;
-    for (const auto& [kind, text] : transcript.Lines()) {
-      if (kind != "picture") continue;
-      const size_t dot = text.find('.'), space = text.find(' '), open = text.find('"');
-      const size_t close = text.find('"', open + 1);
-      ASSERT_TRUE(dot < space && open != std::string::npos && close != std::string::npos) << text;
-      dialogs[text.substr(0, dot)].push_back({text.substr(dot + 1, space - dot - 1), text.substr(open + 1, close - open - 1)});
-    }
+    bool ok = true;
+    AddShown(transcript.Lines(), dialogs, ok);
+    ASSERT_TRUE(ok) << transcript.Text();
   }
   ASSERT_GT(methods, 0);
   std::set<fs::path> expected;

@@ -305,6 +305,49 @@ TEST(Svg, TheViewBoxIsTheExtentsAtThePicturesAspectWithTheMargin) {
   EXPECT_FALSE(tall.svg.child("rect")) << "no background asked for";
 }
 
+// With pattern lines asked for, a patterned hatch gets its family's lines over its fill,
+// clipped to its loops (holes too), in its layer's pen; a SOLID hatch stays a fill.
+TEST(Svg, PatternLinesAreDrawnClippedToTheLoopsWhenAskedFor) {
+  Drawing d;
+  auto outer = d.Model().AddLightWeightPolyline({0, 0, 30, 0, 30, 30, 0, 30});
+  outer->SetClosed(true);
+  auto hole = d.Model().AddCircle({15, 15, 0}, 5);
+  auto h = d.Model().AddHatch(0, "ANSI31", false);
+  h->AppendOuterLoop({outer});
+  h->AppendInnerLoop({hole});
+  h->SetPatternAngle(kPi / 2);  // the lines at 135 degrees
+  h->Evaluate();
+  h->SetLayer("DIM");
+  auto solid = d.Model().AddHatch(0, "SOLID", false);
+  solid->AppendOuterLoop({outer});
+  solid->Evaluate();
+  kv::pictures::SvgOptions options;
+  EXPECT_EQ(Picture(kv::pictures::RenderSvg(d.Model(), options)).All("g").size(), 0u) << "off by default";
+  options.patternLines = true;
+  const Picture p(kv::pictures::RenderSvg(d.Model(), options));
+  ASSERT_TRUE(p.ok) << p.error;
+  const auto groups = p.All("g");
+  ASSERT_EQ(groups.size(), 1u);
+  const auto clips = p.All("clipPath");
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ("url(#" + Text(clips[0], "id") + ")", Text(groups[0], "clip-path"));
+  EXPECT_EQ(Text(clips[0].child("path"), "clip-rule"), "evenodd");
+  pugi::xml_node fill;
+  for (auto n : p.All("path"))
+    if (!fill && n.attribute("fill")) fill = n;
+  EXPECT_EQ(Text(clips[0].child("path"), "d"), Text(fill, "d")) << "the clip is the fill's outline, hole included";
+  EXPECT_EQ(Text(groups[0], "stroke"), "#808080");
+  int lines = 0;
+  for (auto line : groups[0].children("line")) {
+    ++lines;
+    const double dx = Attr(line, "x2") - Attr(line, "x1"), dy = Attr(line, "y2") - Attr(line, "y1");
+    EXPECT_NEAR(dx, dy, 1e-3 * std::abs(dx)) << "135 degrees in the drawing is down-right on screen";
+  }
+  // Spacing 3.175 across a 30-unit square's diagonal span of 60/sqrt(2): about 13 lines.
+  EXPECT_GE(lines, 12);
+  EXPECT_LE(lines, 15);
+}
+
 TEST(Svg, AnEmptyBlockIsAnEmptyPictureAroundItsOrigin) {
   Drawing d;
   auto empty = d.doc->GetBlocks().Add({3, 4, 0}, "Empty");
