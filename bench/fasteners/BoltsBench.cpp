@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/PartBench.h"
 #include "common/LibModule.h"
-#include "data/setup/DbSetup.h"
 #include "fasteners/Lib04.h"
 #include "fasteners/bolts/Bolt.h"
 #include "fasteners/bolts/FrmBoltSize.h"
@@ -22,10 +22,6 @@
 #include "platform/com/Registry.h"
 #include "platform/db/Recordset.h"
 #include "platform/dxf/Dxf.h"
-#include "platform/forms/Driver.h"
-#include "platform/forms/Script.h"
-#include "platform/forms/ScriptDriver.h"
-#include "platform/registry/Store.h"
 
 namespace {
 
@@ -60,9 +56,8 @@ struct Part {
   }
 };
 
-// The process's installation: settings, a seeded database where KvCAD.SetCn opens it, the
-// shared services loaded, a running application; removed when the process ends.
-class Installation {
+// The process's installation (bench/PartBench.h) with the bolt class and its parts.
+class Installation : public kvbench::PartInstallation {
  public:
   static Installation& Get() {
     static Installation inst;
@@ -70,73 +65,20 @@ class Installation {
   }
 
   const std::vector<Part>& Parts() const { return parts_; }
-  const fs::path& Root() const { return root_; }
 
-  // A new empty drawing, active, answering point prompts from the returned queue; the
-  // previous drawing is closed.
-  std::shared_ptr<kv::cad::QueueInputDriver> NewDrawing() {
-    if (doc) app_->Close(doc);
-    doc = app_->NewDocument();
-    auto input = std::make_shared<kv::cad::QueueInputDriver>();
-    doc->Utility().SetInputDriver(input);
-    return input;
-  }
+  // Bolt.<method> with its dialog answered by `script`.
+  void Run(const std::string& method, const std::string& script) { PartInstallation::Run(bolt, method, script); }
 
-  // Bolt.<method> through the method table with its dialog answered by `script`; raises
-  // when the command failed, refused or left the dialog half answered.
-  void Run(const std::string& method, const std::string& script) {
-    kv::forms::Script lines(script);
-    kv::forms::ScriptDriver driver(lines);
-    kv::forms::MemoryTranscript transcript;
-    {
-      kv::forms::DriverScope scope(driver, &transcript);
-      kv::com::Invoke(bolt, method);
-    }
-    if (!lines.AtEnd()) throw std::runtime_error(method + ": the dialog left script lines unused");
-    for (const auto& [kind, text] : transcript.Lines())
-      if (kind == "msgbox") throw std::runtime_error(method + ": " + text);
-  }
-
-  int Definitions() const {
-    int n = 0;
-    for (const auto& b : doc->GetBlocks())
-      if (!b->IsLayout()) ++n;
-    return n;
-  }
-  int References() const {
-    int n = 0;
-    for (const auto& e : *doc->ModelSpace())
-      if (std::dynamic_pointer_cast<kv::cad::BlockReference>(e)) ++n;
-    return n;
-  }
-
-  std::shared_ptr<kv::cad::Document> doc;
   std::shared_ptr<KvCADLib04::Bolt> bolt = std::make_shared<KvCADLib04::Bolt>();
 
  private:
-  Installation() : root_(fs::temp_directory_path() / ("kv_bolts_bench_" + std::to_string(::getpid()))) {
-    fs::create_directories(root_ / "KvCAD" / "DB");
-    const auto dbFile = root_ / "KvCAD" / "DB" / "KvCAD.db";
-    kv::dbsetup::CreateLocalDatabase(dbFile, fs::path(KVCAD_SOURCE_DIR) / "data");
-
-    ::setenv("KVCAD_ROOT", root_.c_str(), 1);
-    ::setenv("KVCAD_REGISTRY", (root_ / "KvCAD" / "kvcad.reg").c_str(), 1);
-    ::unsetenv("KVCAD_CREDENTIALS");
-    kv::registry::Store settings(root_ / "KvCAD" / "kvcad.reg");
-    const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, "SoftWare\\Kv工作室\\KvCAD\\2008");
-    settings.SetValue(key, "用户类型", "个人用户");
-    settings.SetValue(key, "AutoCAD路径", root_.string());
-    settings.SetValue(key, "SQLServer服务器IP地址", "127.0.0.1");
-
+  Installation() : PartInstallation("kv_bolts_bench") {
     auto& reg = kv::com::Registry::Current();
-    reg.LoadLibrary(KV_KVDLL_PATH);
     if (!reg.IsRegistered("KvCADLib04.Bolt")) reg.Register<KvCADLib04::Bolt>("KvCADLib04.Bolt");
-    app_ = kv::cad::Application::Create(root_.string());
-    running_ = std::make_unique<kv::com::ActiveObjectRegistration>(reg, "AutoCAD.Application", app_);
 
     std::vector<std::vector<Part>> perStandard;
     kv::db::Connection cn;
-    cn.OpenLocalFile(dbFile);
+    cn.OpenLocalFile(DbFile());
     for (const auto& s : kStandards) {
       kv::db::Recordset rs;
       const std::string sql = std::string("SELECT \"L\" FROM \"") + s.table + "\"" +
@@ -176,22 +118,12 @@ class Installation {
     lib.AcadDoc.reset();
     lib.AcadApp.reset();
     lib.AcadBound.clear();
-    running_.reset();
-    doc.reset();
-    app_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  fs::path root_;
-  std::shared_ptr<kv::cad::Application> app_;
-  std::unique_ptr<kv::com::ActiveObjectRegistration> running_;
   std::vector<Part> parts_;
 };
 
-kv::cad::Point3 GridPoint(int64_t i) {
-  return {static_cast<double>(i % 40) * 80, static_cast<double>(i / 40) * 80, 0};
-}
+using kvbench::GridPoint;
 
 // N distinct parts through their commands into one drawing, then the drawing saved as DXF.
 // 0 stands for every distinct part.

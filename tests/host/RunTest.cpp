@@ -195,6 +195,9 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
   EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const std::string& f) {
     return f.find("ZnBenchMark001=4") != std::string::npos;
   }));
+  // The joint's nut and washer, and the shaft's key in section with its hatch.
+  for (const char* fact : {"block.GB6170_8612Z.ARC=6", "block.GB97112.POLYLINE=3", "block.G1096662090C.HATCH=1"})
+    EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
 }
 
 // Only the command libraries' methods without arguments are commands: not the shared

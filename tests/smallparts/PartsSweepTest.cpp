@@ -70,11 +70,11 @@ const Sweep kSweeps[] = {
 };
 
 class SweepTest : public PartsTest,
-                  public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+                  public ::testing::WithParamInterface<std::tuple<std::string, int>> {
  protected:
   void SetUp() override {
     PartsTest::SetUp();
-    if (std::string(std::get<0>(GetParam())) == "PostgreSQL" && !UseServer())
+    if (std::get<0>(GetParam()) == "PostgreSQL" && !UseServer())
       GTEST_SKIP() << "no PostgreSQL test server (KV_PG_HOST / KV_PG_USER not set)";
   }
 };
@@ -140,12 +140,12 @@ TEST_P(SweepTest, EveryRowEndsOfItsLengthsAndEveryView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SweepTest,
-                         ::testing::Combine(::testing::Values("SQLite", "PostgreSQL"),
+                         ::testing::Combine(::testing::Values(std::string("SQLite"), std::string("PostgreSQL")),
                                             ::testing::Range(0, static_cast<int>(std::size(kSweeps)))),
                          [](const ::testing::TestParamInfo<SweepTest::ParamType>& info) {
                            std::string name = kSweeps[std::get<1>(info.param)].command;
                            name.replace(name.find('.'), 1, "_");
-                           return std::string(std::get<0>(info.param)) + "_" + name;
+                           return std::get<0>(info.param) + "_" + name;
                          });
 
 }  // namespace
