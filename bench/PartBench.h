@@ -3,7 +3,10 @@
 // a seeded database where KvCAD.SetCn opens it, the real KvDLL loaded by path, a running
 // application) in a temporary root removed at exit, and the commands run through their
 // method tables with their dialogs answered by script.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "data/setup/DbSetup.h"
 #include "platform/cad/Document.h"
 #include "platform/com/Registry.h"
+#include "platform/dxf/Dxf.h"
 #include "platform/forms/Driver.h"
 #include "platform/forms/Script.h"
 #include "platform/forms/ScriptDriver.h"
@@ -105,6 +109,80 @@ class PartInstallation {
 // Parts laid out 40 to a row, 80 apart.
 inline kv::cad::Point3 GridPoint(int64_t i) {
   return {static_cast<double>(i % 40) * 80, static_cast<double>(i / 40) * 80, 0};
+}
+
+// Runs `f`, reporting a run-time error or a refusal as the benchmark's error instead of a time.
+template <class F>
+void Guarded(benchmark::State& state, F f) {
+  try {
+    f();
+  } catch (const kv::vb::Error& e) {
+    state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+// The body of BM_DrawDistinctAndSave: `n` distinct parts (`draw(i)` runs part i's command)
+// into one new drawing laid out on the grid, then the drawing saved as DXF; checks one
+// definition and one reference per part. Counters: parts, per_part, save_s.
+template <class Draw>
+void DrawDistinctAndSave(benchmark::State& state, PartInstallation& inst, int64_t n, Draw draw) {
+  const auto out = (inst.Root() / "distinct.dxf").string();
+  double saveSeconds = 0;
+  Guarded(state, [&] {
+    for (auto _ : state) {
+      state.PauseTiming();
+      auto input = inst.NewDrawing();
+      for (int64_t i = 0; i < n; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
+      state.ResumeTiming();
+
+      for (int64_t i = 0; i < n; ++i) draw(i);
+      const auto t0 = std::chrono::steady_clock::now();
+      kv::dxf::WriteFile(*inst.doc, out);
+      saveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+      state.PauseTiming();
+      if (inst.Definitions() != n || inst.References() != n) {
+        state.SkipWithError("the drawing does not hold one definition and one reference per part");
+        break;
+      }
+      std::filesystem::remove(out);
+      state.ResumeTiming();
+    }
+  });
+  state.SetComplexityN(n);
+  state.counters["parts"] = static_cast<double>(n);
+  state.counters["per_part"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["save_s"] = benchmark::Counter(saveSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// The body of BM_ReuseCommand: one part drawn, then its whole command (dialog, database,
+// lookup, insert) run `n` times more; checks that no definition was made. Counter per_insert.
+template <class Draw>
+void ReuseCommand(benchmark::State& state, PartInstallation& inst, int64_t n, Draw draw) {
+  Guarded(state, [&] {
+    for (auto _ : state) {
+      state.PauseTiming();
+      auto input = inst.NewDrawing();
+      for (int64_t i = 0; i <= n; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
+      draw();  // draws the definition
+      state.ResumeTiming();
+
+      for (int64_t i = 0; i < n; ++i) draw();
+
+      state.PauseTiming();
+      if (inst.Definitions() != 1 || inst.References() != n + 1) {
+        state.SkipWithError("the reuse path made a definition or lost a reference");
+        break;
+      }
+      state.ResumeTiming();
+    }
+  });
+  state.SetComplexityN(n);
+  state.counters["per_insert"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace kvbench

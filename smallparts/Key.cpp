@@ -21,10 +21,7 @@ void Key::DrawGB1096(double b, double h, double L, double angle, const std::stri
     const auto row = part.Select("GB1096", {{"b", b}, {"h", h}}, {"c"});
     if (!row) return;
     const double c = row->at("c");
-    if (!Drawable(*row, [&] { return c < b / 2 && c < h / 2 && L >= b; })) {
-      part.Refuse();
-      return;
-    }
+    if (!Drawable(*row, [&] { return c < b / 2 && c < h / 2 && L >= b; })) return part.Refuse();
     part.Build([&](kv::cad::Block& blk) {
       if (view == "Z") {
         AddPartLine(blk, -1.5, h / 2, L + 1.5, h / 2, "CEN");

@@ -9,6 +9,11 @@ Lib01Module& Lib01() {
   return module;
 }
 
+void BuildPart(PartFrame& part, const std::function<void(kv::cad::Block&)>& draw) {
+  CreatePartLayers(Lib01(), {"OBJ", "CEN", "OTH", "HID"});
+  part.Build(draw);
+}
+
 bool AllPositive(const SizeRow& row) {
   for (const auto& [column, value] : row)
     if (!std::isfinite(value) || value <= 0) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The library module of KvCADLib01 (rings, pins, keys, nuts and rivets): the core variables
 // and the part-block working state, plus the frame every one of its sixteen commands runs.
+#include <functional>
 #include <string>
 
 #include "common/PartBlock.h"
@@ -51,6 +52,10 @@ void RunCommand(Values values, Draw draw, bool readDimScale = false) {
     draw(chosen);
   });
 }
+
+// Steps 7 and 8 for the parts that make sure of "OBJ", "CEN", "OTH" and "HID", in that order:
+// the layers, then the definition holding what `draw` adds.
+void BuildPart(PartFrame& part, const std::function<void(kv::cad::Block&)>& draw);
 
 // Every value of the row is a positive number (a dimension).
 bool AllPositive(const SizeRow& row);

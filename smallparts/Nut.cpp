@@ -47,12 +47,8 @@ void Nut::DrawGB617072(double d, const std::string& view, const std::string& typ
       s2 = (e - s) / 2 * std::tan(kv.DtoR(30));
       return dj < d && d < s;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       if (view == "Z") {
         const double h = e / 2 - (e / 2 - s1) / 2;
         MakeActive(*lib.AcadDoc, "CEN");
@@ -127,12 +123,8 @@ void Nut::DrawRoundNut(const char* kind, double d, double angle, const std::stri
       tan30 = std::tan(kv.DtoR(30));
       return true;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       auto& doc = *lib.AcadDoc;
       if (front) {
         const double q = (dk / 2) * std::cos(outer), r = dk / 2 - t;

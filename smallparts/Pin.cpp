@@ -77,12 +77,8 @@ void Pin::DrawGB117(double d, double L) {
       large.end = kv.GetArcAng(x, y, large.x, large.y);
       return true;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       MakeActive(*lib.AcadDoc, "CEN");
       AddPartLine(blk, -*a - 1.5, 0, L - *a + 1.5, 0, nullptr);
       MakeActive(*lib.AcadDoc, "OBJ");
@@ -131,8 +127,7 @@ void Pin::DrawGB119(double d, double L) {
     if (!a) return;
     const double A = *a, x = L - 2 * A;
     const double cut = A * std::tan(lib.KvObj.DtoR(20));
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    BuildPart(part, [&](kv::cad::Block& blk) {
       MakeActive(*lib.AcadDoc, "CEN");
       AddPartLine(blk, -A - 1.5, 0, L - A + 1.5, 0, nullptr);
       MakeActive(*lib.AcadDoc, "OBJ");
@@ -164,12 +159,8 @@ void Pin::DrawGB878(double d, double L) {
       const double free = L - b - x;
       return c < d / 2 && n / 2 < d / 2 - c && t < free && c < free;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       const double r = d / 2;
       MakeActive(*lib.AcadDoc, "CEN");
       AddPartLine(blk, -1.5, 0, L + 1.5, 0, nullptr);

@@ -105,12 +105,8 @@ void Ring::DrawGB8931(double d0) {
       arcs[5] = kv.GetArcAng(QL.x, QL.y, EL.x, EL.y) + kPi;
       return r1 < 2 * R;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       MakeActive(*lib.AcadDoc, "OBJ");
       // A hole's centre lines, reaching r1 + 1 beyond its centre.
       auto holeCross = [&](XY m, double w) {
@@ -176,12 +172,8 @@ void Ring::DrawGB8941(double d0) {
       arcs[7] = kv.GetArcAng(BL.x, BL.y, O.x, O.y) + kPi;
       return true;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       MakeActive(*lib.AcadDoc, "OBJ");
       Arc(blk, O, df / 2, arcs[0], arcs[1]);
       Line(blk, A, B);
@@ -209,12 +201,8 @@ void Ring::DrawGB971(double d) {
     const auto row = part.Select("GB971", {{"d", d}}, {"d1", "d2", "h"});
     if (!row) return;
     const double d1 = row->at("d1"), d2 = row->at("d2"), h = row->at("h");
-    if (!Drawable(*row, [&] { return d1 < d2; })) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!Drawable(*row, [&] { return d1 < d2; })) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       AddPartLine(blk, 0, -1.5, 0, h + 1.5, "CEN");
       MakeActive(*lib.AcadDoc, "OBJ");
       AddPartPolyline(blk, {-d1 / 2, 0, -d1 / 2, h, d1 / 2, h, d1 / 2, 0, -d1 / 2, 0}, nullptr);
@@ -232,10 +220,7 @@ void Ring::DrawGB93(double d) {
     const auto row = part.Select("GB93", {{"d", d}}, {"da", "s", "m"});
     if (!row) return;
     const double da = row->at("da"), s = row->at("s"), m = row->at("m");
-    if (!Drawable(*row, [&] { return m < da / 2; })) {
-      part.Refuse();
-      return;
-    }
+    if (!Drawable(*row, [&] { return m < da / 2; })) return part.Refuse();
     const double w = 70.0 / 180 * kPi;
     CreatePartLayers(lib, {"OBJ", "CEN"});
     part.Build([&](kv::cad::Block& blk) {
@@ -257,10 +242,7 @@ void Ring::DrawGB886(double d, const std::string& series, const std::string& typ
         part.Select("GB886", {{"kind", series}, {"d", d}}, {"d0", "h"}, kBearingRefusal);
     if (!row) return;
     const double d0 = row->at("d0"), h = row->at("h");
-    if (!Drawable(*row, [&] { return d < d0; })) {
-      part.Refuse(kBearingRefusal);
-      return;
-    }
+    if (!Drawable(*row, [&] { return d < d0; })) return part.Refuse(kBearingRefusal);
     const double overshoot = 1.5 * lib.DimScale;
     part.Build([&](kv::cad::Block& blk) {
       AddPartLine(blk, -overshoot, 0, h + overshoot, 0, "CEN");

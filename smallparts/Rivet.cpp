@@ -72,12 +72,8 @@ void Rivet::DrawGB867(double d, double L) {
       head.end = kPi - kv.GetArcAng(0, dk / 2, head.x, head.y);
       return true;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       MakeActive(*lib.AcadDoc, "CEN");
       AddPartLine(blk, -b - 1.5, 0, L + 1.5, 0, nullptr);
       MakeActive(*lib.AcadDoc, "OBJ");
@@ -99,12 +95,8 @@ void Rivet::DrawGB869(double d, double L) {
     const auto row = part.Select("GB867_869", {{"kind", std::string("GB869")}, {"d", d}}, {"dk", "b"});
     if (!row) return;
     const double dk = row->at("dk"), b = row->at("b");
-    if (!Drawable(*row, [&] { return HasShank(d, L, dk, b); })) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) { CountersunkBody(lib, blk, d, L, dk, b, false); });
+    if (!Drawable(*row, [&] { return HasShank(d, L, dk, b); })) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) { CountersunkBody(lib, blk, d, L, dk, b, false); });
   }
   part.Insert();
 }
@@ -127,12 +119,8 @@ void Rivet::DrawGB870(double d, double L) {
       head.end = kv.GetArcAng(0, -dk / 2, head.x, head.y) + kPi;
       return true;
     });
-    if (!drawable) {
-      part.Refuse();
-      return;
-    }
-    CreatePartLayers(lib, {"OBJ", "CEN", "OTH", "HID"});
-    part.Build([&](kv::cad::Block& blk) {
+    if (!drawable) return part.Refuse();
+    BuildPart(part, [&](kv::cad::Block& blk) {
       CountersunkBody(lib, blk, d, L, dk, b, true);
       blk.AddArc({head.x, head.y, 0}, head.r, head.start, head.end)->SetLayer("OBJ");
     });

@@ -132,42 +132,11 @@ void BM_DrawDistinctAndSave(benchmark::State& state) {
   const auto& parts = inst.Parts();
   const int64_t n = state.range(0) == 0 ? static_cast<int64_t>(parts.size())
                                         : std::min<int64_t>(state.range(0), static_cast<int64_t>(parts.size()));
-  const auto out = (inst.Root() / "distinct.dxf").string();
   std::vector<std::string> scripts;
   for (int64_t i = 0; i < n; ++i) scripts.push_back(parts[static_cast<size_t>(i)].Script());
-  double saveSeconds = 0;
-  try {
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto input = inst.NewDrawing();
-      for (int64_t i = 0; i < n; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
-      state.ResumeTiming();
-
-      for (int64_t i = 0; i < n; ++i)
-        inst.Run(parts[static_cast<size_t>(i)].standard->method, scripts[static_cast<size_t>(i)]);
-      const auto t0 = std::chrono::steady_clock::now();
-      kv::dxf::WriteFile(*inst.doc, out);
-      saveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-
-      state.PauseTiming();
-      if (inst.Definitions() != n || inst.References() != n) {
-        state.SkipWithError("the drawing does not hold one definition and one reference per part");
-        break;
-      }
-      fs::remove(out);
-      state.ResumeTiming();
-    }
-  } catch (const kv::vb::Error& e) {
-    state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-  state.SetComplexityN(n);
-  state.counters["parts"] = static_cast<double>(n);
-  state.counters["per_part"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
-  state.counters["save_s"] = benchmark::Counter(saveSeconds, benchmark::Counter::kAvgIterations);
+  kvbench::DrawDistinctAndSave(state, inst, n, [&](int64_t i) {
+    inst.Run(parts[static_cast<size_t>(i)].standard->method, scripts[static_cast<size_t>(i)]);
+  });
 }
 BENCHMARK(BM_DrawDistinctAndSave)
     ->Arg(50)->Arg(200)->Arg(800)->Arg(0)
@@ -224,35 +193,9 @@ BENCHMARK(BM_ReuseInsert)
 // The same reuse as the user runs it: the whole command, dialog and database included.
 void BM_ReuseCommand(benchmark::State& state) {
   auto& inst = Installation::Get();
-  const int64_t n = state.range(0);
   const Part part{&kStandards[0], 0, 0, "OptZ"};
   const std::string script = part.Script();
-  try {
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto input = inst.NewDrawing();
-      for (int64_t i = 0; i <= n; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
-      inst.Run(part.standard->method, script);  // draws the definition
-      state.ResumeTiming();
-
-      for (int64_t i = 0; i < n; ++i) inst.Run(part.standard->method, script);
-
-      state.PauseTiming();
-      if (inst.Definitions() != 1 || inst.References() != n + 1) {
-        state.SkipWithError("the reuse path made a definition or lost a reference");
-        break;
-      }
-      state.ResumeTiming();
-    }
-  } catch (const kv::vb::Error& e) {
-    state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-  state.SetComplexityN(n);
-  state.counters["per_insert"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  kvbench::ReuseCommand(state, inst, state.range(0), [&] { inst.Run(part.standard->method, script); });
 }
 BENCHMARK(BM_ReuseCommand)
     ->Arg(100)->Arg(1000)->Arg(10000)

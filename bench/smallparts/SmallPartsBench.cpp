@@ -3,7 +3,6 @@
 // only the lookup and the insert run, also among many definitions.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -154,16 +153,7 @@ class Installation : public kvbench::PartInstallation {
 
 using kvbench::GridPoint;
 
-template <class F>
-void Guarded(benchmark::State& state, F f) {
-  try {
-    f();
-  } catch (const kv::vb::Error& e) {
-    state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-}
+using kvbench::Guarded;
 
 // N distinct parts through their commands into one drawing, then the drawing saved as DXF.
 // 0 stands for every distinct part.
@@ -172,34 +162,7 @@ void BM_DrawDistinctAndSave(benchmark::State& state) {
   const auto& parts = inst.Parts();
   const int64_t n = state.range(0) == 0 ? static_cast<int64_t>(parts.size())
                                         : std::min<int64_t>(state.range(0), static_cast<int64_t>(parts.size()));
-  const auto out = (inst.Root() / "distinct.dxf").string();
-  double saveSeconds = 0;
-  Guarded(state, [&] {
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto input = inst.NewDrawing();
-      for (int64_t i = 0; i < n; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
-      state.ResumeTiming();
-
-      for (int64_t i = 0; i < n; ++i) inst.Run(parts[static_cast<size_t>(i)]);
-      const auto t0 = std::chrono::steady_clock::now();
-      kv::dxf::WriteFile(*inst.doc, out);
-      saveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-
-      state.PauseTiming();
-      if (inst.Definitions() != n || inst.References() != n) {
-        state.SkipWithError("the drawing does not hold one definition and one reference per part");
-        break;
-      }
-      fs::remove(out);
-      state.ResumeTiming();
-    }
-  });
-  state.SetComplexityN(n);
-  state.counters["parts"] = static_cast<double>(n);
-  state.counters["per_part"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["save_s"] = benchmark::Counter(saveSeconds, benchmark::Counter::kAvgIterations);
+  kvbench::DrawDistinctAndSave(state, inst, n, [&](int64_t i) { inst.Run(parts[static_cast<size_t>(i)]); });
 }
 BENCHMARK(BM_DrawDistinctAndSave)->Arg(50)->Arg(200)->Arg(800)->Arg(0)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -244,29 +207,8 @@ BENCHMARK(BM_ReuseAmongDefinitions)->Arg(50)->Arg(200)->Arg(800)->Arg(0)->Unit(b
 // The same reuse as the user runs it: the whole command, dialog and database included.
 void BM_ReuseCommand(benchmark::State& state) {
   auto& inst = Installation::Get();
-  const int64_t n = state.range(0);
   const Part& part = inst.Parts().front();
-  Guarded(state, [&] {
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto input = inst.NewDrawing();
-      for (int64_t i = 0; i <= n; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
-      inst.Run(part);  // draws the definition
-      state.ResumeTiming();
-
-      for (int64_t i = 0; i < n; ++i) inst.Run(part);
-
-      state.PauseTiming();
-      if (inst.Definitions() != 1 || inst.References() != n + 1) {
-        state.SkipWithError("the reuse path made a definition or lost a reference");
-        break;
-      }
-      state.ResumeTiming();
-    }
-  });
-  state.SetComplexityN(n);
-  state.counters["per_insert"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  kvbench::ReuseCommand(state, inst, state.range(0), [&] { inst.Run(part); });
 }
 BENCHMARK(BM_ReuseCommand)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -16,21 +16,9 @@
 #include "platform/forms/Driver.h"
 #include "smallparts/Lib01.h"
 #include "tests/tools/ServerCatalogue.h"
+#include "tests/tools/Shapes.h"
 
 namespace kv::testing {
-
-// An entity as numbers: lines (x1 y1 x2 y2), arcs (cx cy r start end), circles (cx cy r),
-// polylines (x y bulge of each vertex), hatches (pattern angle, pattern scale, loops).
-struct Shape {
-  std::string kind;
-  std::string layer;
-  std::vector<double> v;
-};
-Shape ShapeOf(const kv::cad::Entity& e);
-std::vector<Shape> ShapesOf(const kv::cad::Block& blk);
-// Compares kinds, layers and every number within tol; reports the first difference.
-::testing::AssertionResult SameShapes(const std::vector<Shape>& want, const std::vector<Shape>& got,
-                                      double tol = 1e-4);
 
 class PartsTest : public ::testing::Test {
  protected:

@@ -174,7 +174,7 @@ TEST_F(PartsTest, WorkedChecksEntityByEntity) {
     c.draw();
     const auto def = Def(c.block);
     ASSERT_TRUE(def) << c.block;
-    EXPECT_TRUE(SameShapes(c.want, ShapesOf(*def)));
+    EXPECT_TRUE(SameShapes(c.want, ShapesOf(*def), 1e-4));
     ASSERT_FALSE(References().empty());
     EXPECT_EQ(References().back()->Name(), c.block);
   }

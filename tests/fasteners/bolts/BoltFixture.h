@@ -15,21 +15,9 @@
 #include "platform/cad/Document.h"
 #include "platform/com/Registry.h"
 #include "platform/forms/Driver.h"
+#include "tests/tools/Shapes.h"
 
 namespace kv::testing {
-
-// An entity as numbers: lines (x1 y1 x2 y2), arcs (cx cy r start end), circles (cx cy r),
-// polylines (x y of each vertex).
-struct Shape {
-  std::string kind;
-  std::string layer;
-  std::vector<double> v;
-};
-Shape ShapeOf(const kv::cad::Entity& e);
-std::vector<Shape> ShapesOf(const kv::cad::Block& blk);
-// Compares kinds, layers and every number within tol; reports the first difference.
-::testing::AssertionResult SameShapes(const std::vector<Shape>& want, const std::vector<Shape>& got,
-                                      double tol = 1e-6);
 
 class BoltTest : public ::testing::Test {
  protected:

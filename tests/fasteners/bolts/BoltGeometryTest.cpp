@@ -16,7 +16,12 @@ constexpr double kPi = 3.14159;
 Shape L(const char* layer, double x1, double y1, double x2, double y2) {
   return {"line", layer, {x1, y1, x2, y2}};
 }
-Shape P(const char* layer, std::vector<double> xy) { return {"polyline", layer, std::move(xy)}; }
+// x, y pairs of a polyline without bulges.
+Shape P(const char* layer, std::vector<double> xy) {
+  Shape s{"polyline", layer, {}};
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) s.v.insert(s.v.end(), {xy[i], xy[i + 1], 0});
+  return s;
+}
 
 TEST(ThreadedShank, WorkedExamples) {
   struct Case {

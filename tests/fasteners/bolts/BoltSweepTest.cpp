@@ -1,13 +1,13 @@
 // Every standard, every diameter, its first and last length, both views where offered: one
 // definition of the expected kinds and layers, one reference at the picked point, reuse on a
 // second run, and a saved drawing that an independent reader accepts.
-#include <cstdlib>
 #include <set>
 
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/db/Recordset.h"
 #include "platform/dxf/Dxf.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
+#include "tests/tools/PartCommands.h"
 
 namespace kv::testing {
 namespace {
@@ -79,13 +79,7 @@ TEST_F(BoltTest, EveryStandardEverySizeBothEndsBothViews) {
   }
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 
-  const auto out = Root() / "sweep.dxf";
-  doc->SaveAs(out.string());
-  const char* py = std::getenv("KV_PYTHON");
-  const std::string check = std::string(py ? py : "/usr/bin/python3") + " " + KVCAD_SOURCE_DIR +
-                            "/tests/tools/ezdxf_check.py --lines " + out.string() + " > /dev/null";
-  EXPECT_EQ(std::system(check.c_str()), 0) << check;
-  std::filesystem::remove(out);
+  ExpectSavedDrawingAudits(*doc, Root() / "sweep.dxf");
 }
 
 }  // namespace
