@@ -8,6 +8,8 @@
 #include "drafting/sheet/Frame.h"
 #include "drafting/sheet/JSYQ.h"
 #include "drafting/sheet/MXB.h"
+#include "drafting/sheet/TableTool.h"
+#include "drafting/sheet/UnitDwg.h"
 #include "platform/com/Registry.h"
 
 KV_REGISTER_CLASSES(registry) {
@@ -18,5 +20,7 @@ KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib02::Frame>("KvCADLib02.Frame");
   registry.Register<KvCADLib02::MXB>("KvCADLib02.MXB");
   registry.Register<KvCADLib02::JSYQ>("KvCADLib02.JSYQ");
+  registry.Register<KvCADLib02::UnitDwg>("KvCADLib02.UnitDwg");
+  registry.Register<KvCADLib02::TableTool>("KvCADLib02.TableTool");
   registry.Register<KvCADLib02::YSB>("KvCADLib02.YSB");
 }
