@@ -7,7 +7,7 @@ and what openpyxl reads back.
     tabletool_books.py legacy PATH     a legacy .xls workbook (xlwt)
     tabletool_books.py damaged PATH    the start of a workbook, cut off
     tabletool_books.py read PATH       sheet=NAME; cell=SHEET!A1|VALUE|FORMAT per filled cell;
-                                       column=SHEET!A|FORMAT for columns A to E
+                                       columns=SHEET!FIRST-LAST|FORMAT per column group
 """
 import datetime
 import io
@@ -88,9 +88,8 @@ def read(path):
                     continue
                 value = str(cell.value).replace("\n", "\\n")
                 print(f"cell={ws.title}!{cell.coordinate}|{value}|{cell.number_format}")
-        for col in "ABCDE":
-            dim = ws.column_dimensions[col]
-            print(f"column={ws.title}!{col}|{dim.number_format}")
+        for dim in ws.column_dimensions.values():
+            print(f"columns={ws.title}!{dim.min}-{dim.max}|{dim.number_format}")
     return 0
 
 

@@ -18,6 +18,7 @@ def write(path, without=None):
     # Handles well above those a new drawing of ours gives its own records: the reader keeps a
     # record whose handle is taken only as an unread one.
     doc.entitydb.handles.reset("10000")
+    doc.header["$DIMSTYLE"] = "Standard"  # ezdxf makes ISO-25 current, which no purge takes
     for name, color, ltype in [("Wall", 1, "CONTINUOUS"), ("Paper", 2, "CONTINUOUS"),
                                ("Attr", 4, "CONTINUOUS"), ("Nested", 5, "CONTINUOUS"),
                                ("Keep", 6, "CONTINUOUS"), ("Gone", 8, "CONTINUOUS"),
