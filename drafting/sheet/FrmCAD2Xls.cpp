@@ -113,7 +113,7 @@ void FrmCAD2Xls::CmdOK_Click() {
   std::error_code ec;
   if (fs::exists(file, ec) &&
       forms::MsgBox("文件：" + file.string() + "已存在，是否替换？",
-                    forms::vbYesNo | forms::vbQuestion, "反馈信息") != forms::vbYes)
+                    forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2, "反馈信息") != forms::vbYes)
     return;
   Target = file;
   Lib02().AcceptAndHide(*this);
