@@ -124,12 +124,17 @@ std::optional<cad::Point3> AskPoint(Lib02Module& lib, const std::string& prompt)
   return cad::PointFromVariant(p);
 }
 
-void PrepareDrawing(Lib02Module& lib) {
+// The start both commands share: the drawing's layers and style, then the dialog; true when
+// its OK was pressed (the dialog is then hidden, its values still to be read).
+bool PrepareAndAsk(Lib02Module& lib, kv::forms::Form& dlg) {
   kv::libcore::AttachCad(lib);
   lib.ReadDimScale();
   const auto kv = lib.Kv();
   for (const char* layer : {"OBJ", "CHN", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
   kv.CreateTxtStyle("HZ", lib.AcadDoc);
+  if (lib.ShowForValues(dlg)) return true;
+  if (dlg.IsLoaded()) dlg.Unload();
+  return false;
 }
 
 struct ImportRange {
@@ -207,11 +212,7 @@ void TableTool::Xls2CAD() {
   RunTrapped(
       [&] {
         auto& lib = Lib02();
-        PrepareDrawing(lib);
-        if (!lib.ShowForValues(dlg)) {
-          if (dlg.IsLoaded()) dlg.Unload();
-          return;
-        }
+        if (!PrepareAndAsk(lib, dlg)) return;
         const std::string start = dlg.TxtStart.Text(), end = dlg.TxtEnd.Text();
         const int32_t N = CountOf(dlg.TxtRowCount.Text()).value();
         const double h = PositiveOf(dlg.TxtHeight.Text()).value();
@@ -258,11 +259,7 @@ void TableTool::CAD2Xls() {
   RunTrapped(
       [&] {
         auto& lib = Lib02();
-        PrepareDrawing(lib);
-        if (!lib.ShowForValues(dlg)) {
-          if (dlg.IsLoaded()) dlg.Unload();
-          return;
-        }
+        if (!PrepareAndAsk(lib, dlg)) return;
         const std::filesystem::path file = dlg.Target;
         const int32_t N = CountOf(dlg.TxtRowCount.Text()).value();
         const int32_t C = CountOf(dlg.TxtColCount.Text()).value();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -189,9 +190,10 @@ void MakeDrawing(cad::Document& doc, int n) {
   }
 }
 
-const char* kAllTen = "0 1 2 3 4 5 6 7 8 9";
-
-void BM_LayerMerge(benchmark::State& state) {
+// One merge of all ten foreign layers or styles into a target: the dialog's script, and the
+// check that none of them is left.
+void Merge(benchmark::State& state, const std::string& command, const std::string& script,
+           const std::function<bool(const cad::Document&, const std::string&)>& has, const std::string& word) {
   auto& inst = Installation::Get();
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -199,34 +201,25 @@ void BM_LayerMerge(benchmark::State& state) {
     inst.NewDrawing();
     MakeDrawing(*inst.doc, n);
     state.ResumeTiming();
-    inst.Run("UnitDwg.LayerUnit", std::string("dialog FrmUnitLayer\nchoose LstNewLayer OBJ(White/Continuous)\n"
-                                              "select LstOldLayer ") + kAllTen + "\nclick CmdAct\n");
+    inst.Run(command, script + "0 1 2 3 4 5 6 7 8 9\nclick CmdAct\n");
     state.PauseTiming();
     for (int i = 0; i < 10; ++i)
-      if (inst.doc->Layers().Has("外来" + std::to_string(i))) state.SkipWithError("a foreign layer is left");
+      if (has(*inst.doc, word + std::to_string(i))) state.SkipWithError(("left: " + word).c_str());
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.SetComplexityN(n);
 }
 
+void BM_LayerMerge(benchmark::State& state) {
+  Merge(state, "UnitDwg.LayerUnit",
+        "dialog FrmUnitLayer\nchoose LstNewLayer OBJ(White/Continuous)\nselect LstOldLayer ",
+        [](const cad::Document& doc, const std::string& name) { return doc.Layers().Has(name); }, "外来");
+}
+
 void BM_TxtStyleMerge(benchmark::State& state) {
-  auto& inst = Installation::Get();
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    inst.NewDrawing();
-    MakeDrawing(*inst.doc, n);
-    state.ResumeTiming();
-    inst.Run("UnitDwg.TxtStyleUnit", std::string("dialog FrmUnitTxtStyle\nchoose LstNewTxtStyle HZ\n"
-                                                 "select LstOldTxtStyle ") + kAllTen + "\nclick CmdAct\n");
-    state.PauseTiming();
-    for (int i = 0; i < 10; ++i)
-      if (inst.doc->TextStyles().Has("字体" + std::to_string(i))) state.SkipWithError("a foreign style is left");
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-  state.SetComplexityN(n);
+  Merge(state, "UnitDwg.TxtStyleUnit", "dialog FrmUnitTxtStyle\nchoose LstNewTxtStyle HZ\nselect LstOldTxtStyle ",
+        [](const cad::Document& doc, const std::string& name) { return doc.TextStyles().Has(name); }, "字体");
 }
 
 BENCHMARK(BM_ImportRange)->Unit(benchmark::kMillisecond);
