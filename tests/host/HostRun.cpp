@@ -14,7 +14,8 @@ namespace kvtest {
 namespace fs = std::filesystem;
 
 namespace {
-RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input = nullptr) {
+RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input = nullptr,
+                const char* folder = nullptr) {
   TempDir capture;
   const std::string inFile = input ? (capture.path / "in").string() : std::string("/dev/null");
   if (input) WriteText(inFile, *input);
@@ -31,6 +32,7 @@ RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, co
     ::unsetenv("KVCAD_REGISTRY");
     ::unsetenv("KVCAD_CREDENTIALS");
     ::unsetenv("KVCAD_ROOT");
+    if (folder && ::chdir(folder) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -50,6 +52,9 @@ RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, co
 RunResult Kvcad(const std::vector<std::string>& args) { return Spawn(KVCAD_EXE, args); }
 RunResult KvcadFed(const std::vector<std::string>& args, const std::string& input) {
   return Spawn(KVCAD_EXE, args, &input);
+}
+RunResult KvcadInSources(const std::vector<std::string>& args) {
+  return Spawn(KVCAD_EXE, args, nullptr, KVCAD_SOURCE_DIR);
 }
 
 TempDir::TempDir() {

@@ -15,6 +15,8 @@ struct RunResult {
 RunResult Kvcad(const std::vector<std::string>& args);
 // The same with standard input read from a file holding `input`, as a shell fed from a pipe.
 RunResult KvcadFed(const std::vector<std::string>& args, const std::string& input);
+// kvcad run from the sources, as scripts/demo runs it (the demo names its files relative to them).
+RunResult KvcadInSources(const std::vector<std::string>& args);
 
 // A fresh folder under the test temp dir, removed by the destructor.
 struct TempDir {

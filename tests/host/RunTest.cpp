@@ -179,13 +179,9 @@ TEST(Run, TheCommandHooksRunAroundEveryCommandAndBeforeTheSave) {
 TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
   TempDir t;
   const fs::path out = t.path / "demo.dxf";
-  // scripts/demo runs from the sources, and the demo names its workbook relative to them.
-  const fs::path here = fs::current_path();
-  fs::current_path(KVCAD_SOURCE_DIR);
-  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--drawing",
+  const RunResult r = KvcadInSources({"run", "--root", InstalledRoot().string(), "--drawing",
                              std::string(KVCAD_SOURCE_DIR) + "/examples/joint.dxf", "--script",
                              std::string(KVCAD_SOURCE_DIR) + "/examples/demo.kvs", "--out", out.string()});
-  fs::current_path(here);
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(InstalledRoot() / "KvCAD" / "用户数据" / "demo-table.xlsx"));
   const auto facts = EzdxfFacts(out);

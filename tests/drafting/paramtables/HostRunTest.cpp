@@ -106,7 +106,7 @@ TEST(HostRun, CancelShowsTheTypedValuesAgainAndANewWormTableHasRightHand) {
 TEST(HostRun, TheDemoFillsASpurGearTable) {
   TempDir t;
   const fs::path out = t.path / "demo.dxf";
-  const RunResult r = Kvcad({"run", "--root", kvtest::InstalledRoot().string(), "--drawing",
+  const RunResult r = kvtest::KvcadInSources({"run", "--root", kvtest::InstalledRoot().string(), "--drawing",
                              std::string(KVCAD_SOURCE_DIR) + "/examples/joint.dxf", "--script",
                              std::string(KVCAD_SOURCE_DIR) + "/examples/demo.kvs", "--out", out.string()});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
