@@ -338,6 +338,23 @@ TEST_F(CAD2Xls, ATypedNameGoesToUserDataAndAnExistingFileIsReplacedOnlyWhenAsked
   EXPECT_TRUE(Has(facts, "columns=Sheet1!1-2|@"));
 }
 
+TEST_F(CAD2Xls, AFailedSaveIsSaidAndLeavesTheOldFile) {
+  Model().AddText("1", {0, 0, 0}, 3.5);
+  const fs::path file = dir.path / "只读.xlsx";
+  kvtest::WriteText(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Run("TableTool.CAD2Xls", {InputAnswer::OfWindow({-10, -10, 0}, {10, 10, 0}, false), Pt(0, 0)},
+      ExportScript(file.string(), true, "5", "1", "10", "20") + "answer yes\nanswer ok\n");
+  const auto messages = Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].rfind("[出错信息] ", 0), 0u) << messages[1];
+  EXPECT_NE(messages[1].find(file.string()), std::string::npos) << messages[1];
+  EXPECT_EQ(kvtest::ReadText(file), "old");
+  EXPECT_FALSE(doc->SelectionSets().Find("CAD2Xls"));
+  for (const auto& e : fs::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
 TEST_F(CAD2Xls, EscAtThePointSavesNothing) {
   Model().AddText("1", {0, 0, 0}, 3.5);
   Run("TableTool.CAD2Xls", {InputAnswer::OfWindow({-10, -10, 0}, {10, 10, 0}, false), Esc()},
