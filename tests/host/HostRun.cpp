@@ -13,8 +13,7 @@
 namespace kvtest {
 namespace fs = std::filesystem;
 
-namespace {
-RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input = nullptr) {
+RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input) {
   TempDir capture;
   const std::string inFile = input ? (capture.path / "in").string() : std::string("/dev/null");
   if (input) WriteText(inFile, *input);
@@ -45,7 +44,6 @@ RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, co
   r.err = ReadText(errFile);
   return r;
 }
-}  // namespace
 
 RunResult Kvcad(const std::vector<std::string>& args) { return Spawn(KVCAD_EXE, args); }
 RunResult KvcadFed(const std::vector<std::string>& args, const std::string& input) {
