@@ -132,12 +132,13 @@ class ServerTest : public ::testing::Test {
   }
   static bool Empty(const fs::path& dir) { return fs::is_empty(dir); }
 
-  // A copy of the program beside a Support folder of its own, holding `script` and no seed.
-  fs::path ProgramWith(const std::string& script) {
+  // A copy of the program beside a Support folder of its own: `script` and these seed files.
+  fs::path ProgramWith(const std::string& script, const std::map<std::string, std::string>& seed = {}) {
     const fs::path dir = tmp_.path / ("program" + std::to_string(++programs_));
     fs::create_directories(dir / "Support" / "seed");
     fs::copy_file(SRVPREP_EXE, dir / "SrvPrep");
     kvtest::WriteText(dir / "Support" / "KvCAD.SQL", script);
+    for (const auto& [name, text] : seed) kvtest::WriteText(dir / "Support" / "seed" / name, text);
     return dir / "SrvPrep";
   }
 
@@ -325,6 +326,25 @@ TEST_F(ServerTest, RejectedRunLeavesNothingAndCanSimplyRunAgain) {
     EXPECT_EQ(RowCounts(*Connect(kDatabase), {"t1"}).at("t1"), 1) << what;
     Clean();
   }
+}
+
+// A catalogue holding only some of the tables gets the others and the rows of its empty
+// tables; rows already there stay as they are.
+TEST_F(ServerTest, PartlySetUpCatalogueGetsWhatItLacks) {
+  {
+    Connect("postgres")->Execute(std::string("CREATE DATABASE \"") + kDatabase + "\"");
+    auto cat = Connect(kDatabase);
+    cat->Execute("CREATE TABLE t1 (x int)");
+    cat->Execute("INSERT INTO t1 VALUES (7)");
+  }
+  const fs::path program = ProgramWith("CREATE TABLE IF NOT EXISTS t1 (x int)\nGO\nCREATE TABLE IF NOT EXISTS t2 (y text)\nGO\n",
+                                       {{"t1.csv", "x\n1\n2\n"}, {"t2.csv", "y\n甲\n乙\n"}});
+  const RunResult r = Run(SetUpLines(DataFolder("partly")), program);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, kSuccess)) << r.out;
+  EXPECT_EQ(Tables(), (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_EQ(RowCounts(*Connect(kDatabase), {"t1", "t2"}), (std::map<std::string, long>{{"t1", 1}, {"t2", 2}}));
+  EXPECT_FALSE(TablespaceLocation());  // the catalogue was there: nothing new made for it
 }
 
 // Logins: a wrong password is the server's refusal, never shown again; an empty one lets
