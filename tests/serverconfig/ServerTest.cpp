@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "EnvVar.h"
 #include "HostRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -47,24 +48,6 @@ std::string Quoted(const std::string& v) {
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Sets a variable for this test process and the programs it starts, back as it was after.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -365,8 +348,8 @@ TEST_F(ServerTest, LoginsAreTheServersToRefuse) {
       {"no superuser", std::string("kv_srvprep_plain"), std::string("Plain-pw9"), {}, "permission denied to create tablespace"},
   };
   for (const auto& c : cases) {
-    EnvVar file("PGPASSFILE", c.passfile);
-    EnvVar inline_("PGPASSWORD", std::nullopt);
+    kvtest::EnvVar file("PGPASSFILE", c.passfile);
+    kvtest::EnvVar inline_("PGPASSWORD", std::nullopt);
     const fs::path folder = DataFolder(std::string("login ") + c.what);
     const RunResult r = Run(SetUpLines(folder, c.user, c.password), ProgramWith("CREATE TABLE t1 (x int)\nGO\n"));
     const bool ok = Has(c.shown, "成功");

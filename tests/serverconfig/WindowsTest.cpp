@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EnvVar.h"
 #include "platform/forms/Actions.h"
 #include "platform/forms/Driver.h"
 #include "platform/forms/Form.h"
@@ -53,30 +54,13 @@ struct Program {
   forms::DriverScope scope;
 };
 
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(Windows, MenuOpensTheSetUpFormOnceAndItsExitClosesOnlyIt) {
   const struct {
     const char* pguser;
     const char* role;
   } cases[] = {{nullptr, "postgres"}, {"", "postgres"}, {"dba", "dba"}};
   for (const auto& c : cases) {
-    EnvVar role("PGUSER", c.pguser);
+    kvtest::EnvVar role("PGUSER", c.pguser ? std::optional<std::string>(c.pguser) : std::nullopt);
     Program p("menu MnuSQLServer\nset TxtIP db.example.com\ndialog FrmMain\nmenu MnuSQLServer\n");
     auto& f = FrmSQLServer::Instance();
     ASSERT_TRUE(f.IsShowing());
