@@ -330,6 +330,24 @@ TEST_F(ServerTest, PartlySetUpCatalogueGetsWhatItLacks) {
   EXPECT_FALSE(TablespaceLocation());  // the catalogue was there: nothing new made for it
 }
 
+// A tablespace that is there already is used where it lies and never dropped by a run that
+// did not make it; one in another folder than the one typed is refused, naming its folder.
+TEST_F(ServerTest, ExistingTablespaceIsUsedOnlyWhereItLies) {
+  const fs::path there = DataFolder("表空间 已有"), other = DataFolder("other");
+  const fs::path program = ProgramWith("CREATE TABLE t1 (x int)\nGO\n");
+  for (const bool same : {false, true}) {
+    Connect("postgres")->Execute("CREATE TABLESPACE \"KvPDM_DATA\" LOCATION '" + there.string() + "'");
+    const RunResult r = Run(SetUpLines(same ? fs::path(there.string() + "/") : other), program);
+    EXPECT_EQ(r.code, same ? 0 : 1) << r.out;
+    EXPECT_EQ(Has(r.out, kSuccess), same) << r.out;
+    EXPECT_EQ(Has(r.out, "[出错信息] 服务器上的表空间“KvPDM_DATA”已经建在目录“" + there.string() + "”中"), !same) << r.out;
+    EXPECT_EQ(DatabaseExists(), same);
+    EXPECT_EQ(TablespaceLocation(), there.string());
+    EXPECT_TRUE(Empty(other));
+    Clean();
+  }
+}
+
 // Logins: a wrong password is the server's refusal, never shown again; an empty one lets
 // libpq find the password file; a role that is no superuser cannot make the tablespace.
 TEST_F(ServerTest, LoginsAreTheServersToRefuse) {
