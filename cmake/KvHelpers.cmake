@@ -23,17 +23,18 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC kv_options ${A_DEPS})
 endfunction()
 
-# kv_test(NAME SOURCES... [DEPS libs...]) : one GoogleTest binary registered with CTest.
+# kv_test(NAME SOURCES... [DEPS libs...] [PROPERTIES prop value...]) : one GoogleTest binary
+# registered with CTest; PROPERTIES go to every case (RESOURCE_LOCK for cases sharing a server).
 # Tests run from the build tree with KVCAD_SOURCE_DIR pointing at the sources (fixtures, data).
 function(kv_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE kv_options ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KVCAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KVCAD_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KVCAD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "KVCAD_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${A_PROPERTIES})
 endfunction()
 
 # Shipped files (frames, common blocks, templates, help, pictures) are written at build time by

@@ -151,11 +151,16 @@ long LoadFile(db::Connection& cn, const fs::path& path, TableLoad& load) {
   return row;
 }
 
+void RequireTransaction(db::Connection& cn) {
+  if (!cn.InTransaction())
+    throw vb::Error(vb::kErrInvalidCall, "没有进行中的事务：建表和装载种子数据须在调用者的事务中进行。");
+}
+
 }  // namespace
 
-void CreateSchema(db::Connection& cn, const fs::path& script) {
+void CreateSchemaInTransaction(db::Connection& cn, const fs::path& script) {
+  RequireTransaction(cn);
   const std::string text = db::SelectSections(ReadFile(script), cn.Engine());
-  db::Transaction t(cn);
   for (const auto& stmt : db::SplitStatements(text)) {
     try {
       cn.Execute(stmt);
@@ -163,13 +168,12 @@ void CreateSchema(db::Connection& cn, const fs::path& script) {
       throw vb::Error(e.Number(), script.filename().string() + "：" + e.Description());
     }
   }
-  t.Commit();
 }
 
-SeedReport LoadSeed(db::Connection& cn, const fs::path& seedDir) {
+SeedReport LoadSeedInTransaction(db::Connection& cn, const fs::path& seedDir) {
+  RequireTransaction(cn);
   const auto files = SeedFiles(seedDir);
   SeedReport report;
-  db::Transaction t(cn);
   for (const auto& f : files) {
     TableLoad load;
     load.file = f.filename().string();
@@ -177,6 +181,18 @@ SeedReport LoadSeed(db::Connection& cn, const fs::path& seedDir) {
     load.rows = LoadFile(cn, f, load);
     report.push_back(load);
   }
+  return report;
+}
+
+void CreateSchema(db::Connection& cn, const fs::path& script) {
+  db::Transaction t(cn);
+  CreateSchemaInTransaction(cn, script);
+  t.Commit();
+}
+
+SeedReport LoadSeed(db::Connection& cn, const fs::path& seedDir) {
+  db::Transaction t(cn);
+  SeedReport report = LoadSeedInTransaction(cn, seedDir);
   t.Commit();
   return report;
 }

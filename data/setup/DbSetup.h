@@ -28,6 +28,12 @@ void CreateSchema(db::Connection& cn, const std::filesystem::path& script);
 // and nothing of the seed is kept.
 SeedReport LoadSeed(db::Connection& cn, const std::filesystem::path& seedDir);
 
+// The same two steps inside a transaction the caller holds, so a caller can put more into
+// the one transaction and commit or roll back all of it. Without an open transaction they
+// raise 5 and change nothing.
+void CreateSchemaInTransaction(db::Connection& cn, const std::filesystem::path& script);
+SeedReport LoadSeedInTransaction(db::Connection& cn, const std::filesystem::path& seedDir);
+
 // The local database at `file` from `dataDir`/KvCAD.SQL and `dataDir`/seed. A new file is
 // built under a temporary name and renamed when complete, so a failure leaves no file; an
 // existing file gets the missing tables and the rows of empty tables only.

@@ -475,7 +475,11 @@ Connection::Impl& Connection::Live(const char* what) {
 
 void Connection::Open(std::string_view connectionString) {
   if (impl_->open) throw vb::Error(3705, "连接已经打开。");
-  ConnectionTarget t = ParseTarget(connectionString);
+  Open(ParseTarget(connectionString));
+}
+
+void Connection::Open(ConnectionTarget t) {
+  if (impl_->open) throw vb::Error(3705, "连接已经打开。");
   if (t.engine == kv::db::Engine::SQLite) {
     std::error_code ec;
     if (!std::filesystem::exists(t.path, ec))
@@ -596,6 +600,27 @@ void Connection::RollbackTrans() {
   } catch (const std::exception& e) {
     StatementFailed(e, "ROLLBACK");
   }
+}
+
+std::string Connection::QuoteLiteral(std::string_view text) {
+  Impl& im = Live("引用文本");
+  if (text.find('\0') != std::string_view::npos)
+    throw vb::Error(vb::kErrInvalidCall, "文本中含有零字节，不能写入语句。");
+  if (im.engine == kv::db::Engine::SQLite) {
+    std::string out = "'";
+    for (char c : text) {
+      if (c == '\'') out += '\'';
+      out += c;
+    }
+    return out + "'";
+  }
+  auto* be = static_cast<soci::postgresql_session_backend*>(im.session.get_backend());
+  char* quoted = PQescapeLiteral(be->conn_, text.data(), text.size());
+  if (!quoted)
+    throw vb::Error(vb::kErrInvalidCall, "文本不能写入语句：" + Trimmed(PQerrorMessage(be->conn_)));
+  std::string out = quoted;
+  PQfreemem(quoted);
+  return out;
 }
 
 std::size_t Connection::PreparedStatementCount() const { return impl_->cache.Size(); }

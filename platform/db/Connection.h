@@ -26,6 +26,7 @@ struct ColumnInfo {
 };
 
 class Recordset;
+struct ConnectionTarget;
 
 class Connection {
  public:
@@ -38,6 +39,9 @@ class Connection {
   // and is never created; a refused login or an unreachable server raises 440 with what
   // failed and how to mend it. No message holds the password or the connection string.
   void Open(std::string_view connectionString);
+  // The same from a target already read (ParseTarget), for a caller that sets what a
+  // connection string cannot say, such as the TLS mode.
+  void Open(ConnectionTarget target);
   // Opens an existing local database file (53 when it is missing).
   void OpenLocalFile(const std::filesystem::path& path);
   // Creates a new, empty local database file and opens it; an existing file raises 58.
@@ -62,6 +66,12 @@ class Connection {
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const;
+
+  // `text` as an SQL string literal, quoted by the engine's own rules (libpq's
+  // PQescapeLiteral on the open connection), for the few statements that cannot take a
+  // parameter (CREATE TABLESPACE ... LOCATION). Identifiers go through Dialect::Quote.
+  // A text with a zero byte, or one the server's encoding cannot read, raises 5.
+  std::string QuoteLiteral(std::string_view text);
 
   // Columns of a table in table order; an unknown table raises 440.
   std::vector<std::string> ColumnNames(std::string_view table);

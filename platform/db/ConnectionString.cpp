@@ -1,7 +1,10 @@
 #include "platform/db/ConnectionString.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/vb/Error.h"
 
@@ -171,8 +174,29 @@ std::string LibpqConnectString(const ConnectionTarget& t, int connectTimeoutSeco
   if (!t.user.empty()) s += " user=" + LibpqQuote(t.user);
   if (!t.password.empty()) s += " password=" + LibpqQuote(t.password);
   s += " connect_timeout=" + std::to_string(connectTimeoutSeconds);
+  if (!t.sslMode.empty()) s += " sslmode=" + LibpqQuote(t.sslMode);
   s += " client_encoding='UTF8' application_name='KvCAD'";
   return s;
+}
+
+bool IsLocalServer(std::string_view host) {
+  const std::string h = Trim(host);
+  if (h.empty()) return false;
+  if (h.front() == '/') return true;  // libpq reads an absolute path as the socket folder
+  if (Lower(h) == "localhost") return true;
+  in_addr v4{};
+  if (::inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, h.c_str(), &v6) == 1) {
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+  }
+  return false;
+}
+
+std::string TlsModeFor(std::string_view host) {
+  if (const char* env = std::getenv("PGSSLMODE"); env && *env) return env;
+  return IsLocalServer(host) ? "prefer" : "require";
 }
 
 }  // namespace kv::db

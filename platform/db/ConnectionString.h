@@ -27,6 +27,9 @@ struct ConnectionTarget {
   // finite defaults, because a shared server must never make a command wait for ever.
   int connectTimeoutSeconds = 0;
   int commandTimeoutSeconds = 0;
+  // libpq's sslmode ("prefer", "require", "verify-full", ...); empty leaves it to libpq
+  // (PGSSLMODE, else prefer), as connection strings always have.
+  std::string sslMode;
 };
 
 // The Jet provider ("Microsoft.Jet.OLEDB.4.0") names the local file in `Data Source`:
@@ -38,5 +41,12 @@ ConnectionTarget ParseTarget(std::string_view connectionString);
 
 // A libpq connect string for the target, every value quoted as libpq wants.
 std::string LibpqConnectString(const ConnectionTarget& target, int connectTimeoutSeconds);
+
+// Whether a server address names this machine: a loopback address (127.0.0.0/8, ::1, also
+// IPv4-mapped), "localhost", or a socket folder (an absolute path).
+bool IsLocalServer(std::string_view host);
+// The TLS mode for an administrator's connection to `host`: PGSSLMODE when it is set (so
+// verify-full can be asked for), else "prefer" on this machine and "require" elsewhere.
+std::string TlsModeFor(std::string_view host);
 
 }  // namespace kv::db

@@ -18,7 +18,8 @@ class Dialect {
   explicit Dialect(Engine engine) : engine_(engine) {}
   Engine engine() const { return engine_; }
 
-  // A delimited identifier: "name" with embedded quotes doubled.
+  // A delimited identifier: "name" with embedded quotes doubled. Text literals are quoted
+  // by the open connection: Connection::QuoteLiteral.
   static std::string Quote(std::string_view identifier);
 
   // `expr LIKE pattern ESCAPE '\'`, case-insensitive (ASCII letters) on both engines.

@@ -174,12 +174,24 @@ std::optional<std::string> TerminalDriver::ReadSecret(const std::string& prompt,
   return secret;
 }
 
-void TerminalDriver::RunModal(Form& form) { Loop(form, true); }
-void TerminalDriver::Work(Form& form) { Loop(form, false); }
+void TerminalDriver::RunModal(Form& form) { Loop(&form, true); }
+void TerminalDriver::Work(Form& form) { Loop(&form, false); }
+void TerminalDriver::WorkWindows() { Loop(nullptr, false); }
 
-void TerminalDriver::Loop(Form& form, bool modal) {
-  if (Ready(form)) out_ << RenderForm(form);
-  while (Ready(form)) {
+void TerminalDriver::Loop(Form* fixed, bool modal) {
+  const Form* drawn = nullptr;  // the form drawn last, so it is drawn again only when it changed
+  while (true) {
+    Form* const current = fixed ? fixed : ActiveForm();
+    if (!current) return;
+    if (!Ready(*current)) {
+      if (fixed || ActiveForm() == current) return;
+      continue;  // its Activate closed it: the next window comes to the front
+    }
+    Form& form = *current;
+    if (&form != drawn) {
+      out_ << RenderForm(form);
+      drawn = &form;
+    }
     std::string line;
     if (!ReadLine(form.Name() + "> ", line)) InputEnded(form.Name() + " is showing");
     line = detail::Trim(line);
@@ -187,7 +199,8 @@ void TerminalDriver::Loop(Form& form, bool modal) {
     Action action = ParseAction(line);
     if (action.verb == "help" || action.verb == "?") {
       out_ << ActionHelp()
-           << "A password box: set CTRL (no text) asks for the text on its own line, unseen\n";
+           << "A password box: set CTRL (no text) asks for the text on its own line, unseen\n"
+           << (fixed ? "" : "window NAME brings an open window to the front\n");
       continue;
     }
     if (action.verb == "show") {
@@ -200,7 +213,18 @@ void TerminalDriver::Loop(Form& form, bool modal) {
              << (f->IsModal() ? "  (modal)" : "") << "\n";
       continue;
     }
-    if (!modal && action.verb == "done") return;
+    if (fixed && !modal && action.verb == "done") return;
+    if (!fixed && action.verb == "window") {
+      Form* other = FindOpenForm(action.target);
+      if (!other) {
+        out_ << (action.target.empty() ? std::string("window needs a name") : action.target + " is not open")
+             << "; type forms for the open windows\n";
+        continue;
+      }
+      if (ActiveForm() != other) other->Show(Modeless);
+      drawn = nullptr;
+      continue;
+    }
     if (!IsDialogVerb(action.verb)) {
       out_ << "\"" << line << "\" is not a dialog action; type help for the list\n";
       continue;
@@ -224,7 +248,10 @@ void TerminalDriver::Loop(Form& form, bool modal) {
       out_ << "refused: " << refused.Description() << "\n";
       continue;
     }
-    if (form.IsShowing()) out_ << RenderForm(form);
+    // A handler may have closed the form or brought another window forward: that one is
+    // drawn when it takes the next line.
+    if (form.IsShowing() && (fixed || ActiveForm() == &form)) out_ << RenderForm(form);
+    else drawn = nullptr;
   }
 }
 

@@ -40,9 +40,14 @@ class TerminalDriver : public Driver {
 
   // A modeless form: works it until it closes or the person types "done".
   void Work(Form& form);
+  // The windows of a program that is nothing but its windows: each line goes to the window
+  // at the front, a window a handler brings forward takes the next line, and "window NAME"
+  // brings an open one forward. Returns when no window is open.
+  void WorkWindows();
 
  private:
-  void Loop(Form& form, bool modal);
+  // `fixed`: the one form to work; null works whichever is at the front.
+  void Loop(Form* fixed, bool modal);
   // False at the end of the input.
   bool ReadLine(const std::string& prompt, std::string& line, bool hidden = false);
   [[noreturn]] void InputEnded(const std::string& waiting);

@@ -13,9 +13,8 @@
 namespace kvtest {
 namespace fs = std::filesystem;
 
-namespace {
-RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input = nullptr,
-                const char* folder = nullptr) {
+RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string* input,
+                const char* folder) {
   TempDir capture;
   const std::string inFile = input ? (capture.path / "in").string() : std::string("/dev/null");
   if (input) WriteText(inFile, *input);
@@ -47,7 +46,6 @@ RunResult Spawn(const std::string& exe, const std::vector<std::string>& args, co
   r.err = ReadText(errFile);
   return r;
 }
-}  // namespace
 
 RunResult Kvcad(const std::vector<std::string>& args) { return Spawn(KVCAD_EXE, args); }
 RunResult KvcadFed(const std::vector<std::string>& args, const std::string& input) {

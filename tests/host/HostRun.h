@@ -11,6 +11,10 @@ struct RunResult {
   std::string out, err;
 };
 
+// Any program with these arguments, stdin from /dev/null or from a file holding `input`, in a
+// clean environment for the settings, in `folder` when one is given.
+RunResult Spawn(const std::string& exe, const std::vector<std::string>& args,
+                const std::string* input = nullptr, const char* folder = nullptr);
 // kvcad with these arguments, stdin from /dev/null, in a clean environment for the settings.
 RunResult Kvcad(const std::vector<std::string>& args);
 // The same with standard input read from a file holding `input`, as a shell fed from a pipe.

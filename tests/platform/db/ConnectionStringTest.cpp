@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Dialect.h"
 #include "platform/vb/Error.h"
@@ -163,6 +165,48 @@ TEST(ConnectionTarget, LibpqStringQuotesEveryValue) {
   EXPECT_NE(s.find("host='h' port=5433 dbname='Kv信息库' user='o\\'neil'"), std::string::npos) << s;
   EXPECT_NE(s.find("password='a b\\'\\\\c'"), std::string::npos) << s;
   EXPECT_NE(s.find("connect_timeout=7"), std::string::npos) << s;
+}
+
+// The administrator's connection asks for TLS unless the server is this machine, and
+// PGSSLMODE (for verify-full) wins over both.
+TEST(ConnectionTarget, TlsModeFollowsWhereTheServerIs) {
+  const char* saved = std::getenv("PGSSLMODE");
+  const std::string keep = saved ? saved : "";
+  const struct {
+    const char* source;
+    const char* env;  // PGSSLMODE, or null for unset
+    const char* mode;
+  } cases[] = {
+      {"127.0.0.1,5432", nullptr, "prefer"},
+      {"127.8.9.10", nullptr, "prefer"},
+      {"[::1]:5433", nullptr, "prefer"},
+      {"::ffff:127.0.0.1", nullptr, "prefer"},
+      {"/var/run/postgresql,5432", nullptr, "prefer"},
+      {"localhost", nullptr, "prefer"},
+      {"db.example.com,5432", nullptr, "require"},
+      {"10.1.2.3", nullptr, "require"},
+      {"2001:db8::5", nullptr, "require"},
+      {"128.0.0.1", nullptr, "require"},
+      {"127.0.0.1", "verify-full", "verify-full"},
+      {"db.example.com", "verify-full", "verify-full"},
+      {"db.example.com", "", "require"},
+  };
+  for (const auto& c : cases) {
+    if (c.env) ::setenv("PGSSLMODE", c.env, 1);
+    else ::unsetenv("PGSSLMODE");
+    ConnectionTarget t = kv::db::ParseTarget(std::string("Provider=SQLOLEDB.1;Initial Catalog=postgres;"
+                                                         "User ID=postgres;Data Source=") + c.source);
+    t.sslMode = kv::db::TlsModeFor(t.host);
+    const std::string s = kv::db::LibpqConnectString(t, 10);
+    EXPECT_NE(s.find(std::string(" sslmode='") + c.mode + "'"), std::string::npos) << c.source << ": " << s;
+  }
+  if (saved) ::setenv("PGSSLMODE", keep.c_str(), 1);
+  else ::unsetenv("PGSSLMODE");
+  // Connection strings of their own set no mode, as before.
+  EXPECT_EQ(kv::db::LibpqConnectString(kv::db::ParseTarget("Provider=SQLOLEDB.1;Initial Catalog=k;"
+                                                           "Data Source=db.example.com"), 10)
+                .find("sslmode"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DbFixture.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Error.h"
 
@@ -123,6 +124,25 @@ TEST(Server, CommandTimeoutBoundsEveryStatement) {
   }
 }
 
+// The TLS mode of a target reaches libpq: the test server offers no TLS, so "require" is
+// refused by libpq itself and "prefer" falls back to a plain connection.
+TEST(Server, TlsModeOfTheTargetIsAskedFor) {
+  auto base = kvtest::PgConnectionString();
+  if (!base) GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
+  kv::db::ConnectionTarget t = kv::db::ParseTarget(*base);
+  t.sslMode = "prefer";
+  Connection plain;
+  plain.Open(t);
+  EXPECT_TRUE(plain.IsOpen());
+  t = kv::db::ParseTarget(*base);
+  t.sslMode = "require";
+  Connection tls;
+  std::string text;
+  EXPECT_EQ(ErrorNumber([&] { tls.Open(t); }, &text), 440);
+  EXPECT_NE(text.find("SSL"), std::string::npos) << text;
+  EXPECT_FALSE(tls.IsOpen());
+}
+
 class ConnectionTest : public kvtest::DbTest {};
 KV_DB_INSTANTIATE(ConnectionTest);
 
@@ -231,6 +251,20 @@ TEST_P(ConnectionTest, FailureInsideATransactionKeepsNothing) {
   cn.Execute("INSERT INTO t VALUES (?)", "rolled back");
   cn.RollbackTrans();
   EXPECT_EQ(Column("SELECT k FROM t ORDER BY k"), (std::vector<std::string>{"committed", "kept"}));
+}
+
+// A quoted literal reads back as the very text, whatever quotes, backslashes or characters it
+// holds; a zero byte cannot be quoted.
+TEST_P(ConnectionTest, QuotedLiteralReadsBackAsTheText) {
+  for (const std::string& text : {std::string("/srv/数据 目录"), std::string("it's"), std::string("a\\b\\'c"),
+                                 std::string("'; DROP TABLE x; --"), std::string("\"$$\""), std::string("why?"), std::string()}) {
+    Recordset rs;
+    rs.Open("SELECT " + cn.QuoteLiteral(text) + " AS v", cn);
+    EXPECT_EQ(rs.Fields("v").Text(), text);
+  }
+  EXPECT_EQ(ErrorNumber([&] { cn.QuoteLiteral(std::string("a\0b", 3)); }), 5);
+  Connection closed;
+  EXPECT_EQ(ErrorNumber([&] { closed.QuoteLiteral("x"); }), 3704);
 }
 
 TEST_P(ConnectionTest, ColumnNamesInTableOrder) {

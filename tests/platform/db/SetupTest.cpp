@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "DbFixture.h"
@@ -207,6 +208,41 @@ TEST_P(SetupTest, SeedLoadsInFileOrderAndOnlyOnce) {
   const auto again = setup::LoadSeed(cn, seed);
   for (const auto& t : again) EXPECT_TRUE(t.skipped) << t.table;
   EXPECT_EQ(Count(cn, "GB5782_5783"), 3);
+}
+
+// The forms inside the caller's transaction: schema and seed stand or fall with what else
+// the caller puts into it, and without a transaction they refuse before changing anything.
+TEST_P(SetupTest, SchemaAndSeedRunInsideTheCallersTransaction) {
+  const fs::path seed = Seed({{"材料名称.csv", "材料名称\nQ235-A\n45\n"}});
+  const fs::path script = kData / "KvCAD.SQL";
+  const auto refused = [&](const std::function<void()>& fn) {
+    try {
+      fn();
+    } catch (const kv::vb::Error& e) {
+      return e.Number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(refused([&] { setup::CreateSchemaInTransaction(cn, script); }), 5);
+  EXPECT_FALSE(cn.TableExists("材料名称"));
+
+  for (const bool commit : {false, true}) {
+    {
+      kv::db::Transaction t(cn);
+      setup::CreateSchemaInTransaction(cn, script);
+      const auto report = setup::LoadSeedInTransaction(cn, seed);
+      ASSERT_EQ(report.size(), 1u);
+      EXPECT_EQ(report[0].rows, 2);
+      cn.Execute("CREATE TABLE \"调用者的表\" (\"x\" INTEGER)");
+      EXPECT_TRUE(cn.InTransaction());  // still the caller's to end
+      if (commit) t.Commit();
+    }
+    EXPECT_EQ(cn.TableExists("材料名称"), commit);
+    EXPECT_EQ(cn.TableExists("调用者的表"), commit);
+  }
+  EXPECT_EQ(Count(cn, "材料名称"), 2);
+  EXPECT_EQ(refused([&] { setup::LoadSeedInTransaction(cn, seed); }), 5);
+  EXPECT_EQ(Count(cn, "材料名称"), 2);
 }
 
 TEST_P(SetupTest, BadSeedNamesTheSpotAndLoadsNothing) {

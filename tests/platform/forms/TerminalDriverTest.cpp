@@ -160,6 +160,34 @@ TEST(TerminalDriver, WorksAModelessFormUntilDone) {
   f.Unload();
 }
 
+// A program of windows only: each line goes to the window at the front, a window a handler
+// opens takes the next line, "window NAME" brings another forward, and the work ends when the
+// last window closes.
+TEST(TerminalDriver, WorksTheWindowAtTheFrontUntilNoneIsOpen) {
+  AtTerminal t("set TxtCode a\nclick CmdCancel\nset TxtUser 张三\nwindow Nope\nwindow FrmPartTest\n"
+               "set TxtName x\nclose\nclick CmdOK\n");
+  FrmPartTest f;
+  FrmLoginTest g;
+  f.CmdCancel.Click = [&] { g.Show(Modeless); };
+  f.Show();
+  t.driver.WorkWindows();
+  EXPECT_FALSE(f.IsShowing());
+  EXPECT_FALSE(g.IsShowing());
+  EXPECT_EQ(g.TxtUser.Text(), "张三");
+  const std::string lines = t.transcript.Text();
+  for (const char* done : {"action: FrmPartTest: set TxtCode a\n", "action: FrmLoginTest: set TxtUser 张三\n",
+                           "action: FrmPartTest: set TxtName x\n", "action: FrmPartTest: close\n"})
+    EXPECT_NE(lines.find(done), std::string::npos) << done << lines;
+  const std::string out = t.out.str();
+  EXPECT_NE(out.find("Nope is not open"), std::string::npos) << out;
+  // Each window is drawn when it comes to the front.
+  EXPECT_NE(out.find("FrmPartTest> === FrmLoginTest"), std::string::npos) << out;
+  EXPECT_NE(out.find("FrmLoginTest> === FrmPartTest"), std::string::npos) << out;
+  EXPECT_TRUE(t.in.eof() || t.in.peek() == EOF);
+  if (f.IsLoaded()) f.Unload();
+  if (g.IsLoaded()) g.Unload();
+}
+
 // A reader that owns the input gets every line the driver wants, with its prompt; a password
 // where no terminal can hide the keys comes as a hidden line, so the reader neither echoes
 // nor keeps it.
