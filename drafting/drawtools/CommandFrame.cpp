@@ -5,6 +5,7 @@
 
 #include "platform/forms/Dialogs.h"
 #include "platform/os/Clock.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 
 namespace KvCADLib02::drawtools {
@@ -17,7 +18,10 @@ void Feedback(std::string_view text, std::string_view title) {
 }
 
 void ShowFailure(const vb::Error& e) {
-  kv::forms::MsgBox(e.Description(), kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
+  const std::string reason = e.Description().empty()
+                                 ? "运行时错误 " + vb::CStr(static_cast<int32_t>(e.Number()))
+                                 : e.Description();
+  kv::forms::MsgBox(reason, kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
 }
 
 std::string OnNewLine(std::string_view prompt) { return "\r\n" + std::string(prompt); }
@@ -73,7 +77,7 @@ PickBoxScope::~PickBoxScope() {
 // ---- text widths
 
 double MeasureTextWidth(cad::Block& space, const std::string& text, const Point3& at,
-                        double height, double widthFactor) {
+                        double height, double widthFactor, const std::string& style) {
   if (text.empty()) return 0;
   auto probe = space.AddText(text, at, height);
   struct Remove {
@@ -82,10 +86,43 @@ double MeasureTextWidth(cad::Block& space, const std::string& text, const Point3
       if (t && !t->IsErased()) t->Delete();
     }
   } remove{probe};
+  probe->SetVisible(false);
   probe->SetScaleFactor(widthFactor);
+  if (!style.empty()) probe->SetStyleName(style);
   Point3 lo, hi;
   probe->GetBoundingBox(lo, hi);
   return hi.x - lo.x;
+}
+
+void DialogDataFailed(kv::forms::Form& dlg, const vb::Error& e) {
+  auto& lib = Lib02();
+  lib.CloseCn();
+  ShowFailure(e);
+  lib.DlgOK = false;
+  if (dlg.IsLoaded()) dlg.Unload();
+}
+
+// ---- UnloadAtEnd
+
+UnloadAtEnd::~UnloadAtEnd() {
+  try {
+    if (dlg_.IsLoaded()) dlg_.Unload();
+  } catch (...) {
+    // an unload handler that fails must not hide the command's own outcome
+  }
+}
+
+// ---- DrawnTogether
+
+DrawnTogether::~DrawnTogether() {
+  if (kept_) return;
+  for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
+    try {
+      if (*it && !(*it)->IsErased()) (*it)->Delete();
+    } catch (...) {
+      // the others still go
+    }
+  }
 }
 
 // ---- symbol blocks
