@@ -1,6 +1,7 @@
 #include "drafting/drawtools/CommandFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/forms/Dialogs.h"
@@ -123,6 +124,34 @@ DrawnTogether::~DrawnTogether() {
       // the others still go
     }
   }
+}
+
+// ---- leaders
+
+std::optional<LeaderPoints> PickLeader(cad::Document& doc) {
+  auto& u = doc.Utility();
+  LeaderPoints l;
+  l.p1 = u.GetPoint(std::nullopt, OnNewLine("请输入起始点："));
+  l.p2 = u.GetPoint(l.p1, "请输入终止点：");
+  l.p3 = u.GetPoint(l.p2, "请输入方位点：");
+  if (l.p1.x == l.p2.x && l.p1.y == l.p2.y) {
+    Feedback("终止点不能与起始点重合！");
+    return std::nullopt;
+  }
+  l.side = l.p3.x - l.p2.x >= 0 ? 1 : -1;
+  return l;
+}
+
+std::shared_ptr<cad::Polyline2d> AddLeader(DrawnTogether& drawn, cad::Block& space, const LeaderPoints& l,
+                                           double ds, double endX) {
+  const Point3 &p1 = l.p1, &p2 = l.p2;
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  const double ux = (p2.x - p1.x) / len, uy = (p2.y - p1.y) / len;
+  auto leader = drawn.Add(space.AddPolyline({p1.x, p1.y, p1.z, p1.x + 5 * ds * ux, p1.y + 5 * ds * uy, p1.z,
+                                             p2.x, p2.y, p2.z, endX, p2.y, p2.z}));
+  leader->SetWidth(0, 0, 1.5 * ds);
+  leader->SetLayer("OTH");
+  return leader;
 }
 
 // ---- symbol blocks

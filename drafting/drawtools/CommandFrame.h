@@ -4,6 +4,7 @@
 // command, highlights and the pick-box size put back on every path, measured text widths,
 // and the time-stamped symbol blocks, built whole or not at all.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -192,6 +193,18 @@ class DrawnTogether {
   std::vector<EntityPtr> drawn_;
   bool kept_ = false;
 };
+
+// The three picks of a note on a leader: the arrow tip (its prompt on a new line), the bend and
+// a point whose side of the bend is the shelf's. Nothing, once said, when the bend is the tip.
+struct LeaderPoints {
+  Point3 p1, p2, p3;
+  double side;  // +1 when the shelf runs right of p2 (a point straight above or below counts)
+};
+std::optional<LeaderPoints> PickLeader(kv::cad::Document& doc);
+// The leader from p1 through p2 to (endX, p2.y), its first 5·ds a solid arrowhead 1.5·ds wide
+// at the base, on "OTH".
+std::shared_ptr<kv::cad::Polyline2d> AddLeader(DrawnTogether& drawn, kv::cad::Block& space,
+                                               const LeaderPoints& l, double ds, double endX);
 
 // A new symbol block: named by SymbolBlockName, built at `base` and kept only once its one
 // reference stands in model space. Until then a failure removes definition and reference.

@@ -58,9 +58,6 @@ bool DiameterAccepted(forms::Control& box, const std::string& text, const char* 
   return true;
 }
 
-const std::string kCounterboreDiameters =
-    R"(SELECT "d" FROM "圆柱及六角头用沉孔尺寸" WHERE "kind" = ? ORDER BY "序")";
-
 }  // namespace
 
 // ---- FrmSHoleText
@@ -112,45 +109,53 @@ void FrmCTCKHole::Form_Activate() {
   CboKind.SetListIndex(0);
 }
 
-// ---- FrmYZCKHole
+// ---- the diameter lists
 
-FrmYZCKHole::FrmYZCKHole() : FormOf("FrmYZCKHole") {
-  CmdOk.Click = [this] {
+DiameterListDialog::DiameterListDialog(const DiameterListSetup& setup)
+    : Form(setup.name),
+      LblDia(this, setup.label),
+      CboDia(this, "CboDia"),
+      CmdOK(this, setup.ok),
+      CmdCancel(this, "CmdCancel"),
+      Image1(this, "Image1"),
+      setup_(setup) {
+  CmdOK.Click = [this] {
     if (DiameterAccepted(CboDia, CboDia.Text(), "直径不能为空！")) Lib02().AcceptAndHide(*this);
   };
   CmdCancel.Click = [this] { Lib02().CancelAndUnload(*this); };
 }
 
-void FrmYZCKHole::Design() {
-  SetCaption("绘制圆柱头用沉孔");
-  Label1.SetCaption("直径");
-  Buttons(CmdOk, CmdCancel);
-  SetTabOrder({&CboDia, &CmdOk, &CmdCancel});
+void DiameterListDialog::Design() {
+  SetCaption(setup_.caption);
+  LblDia.SetCaption("直径");
+  Buttons(CmdOK, CmdCancel);
+  SetTabOrder({&CboDia, &CmdOK, &CmdCancel});
 }
 
-void FrmYZCKHole::Form_Activate() {
-  FillDiameters(*this, CboDia, kCounterboreDiameters, std::string("圆柱头"));
+void DiameterListDialog::Form_Activate() {
+  FillDiameters(*this, CboDia,
+                std::string(R"(SELECT "d" FROM ")") + setup_.table + R"(" WHERE "kind" = ? ORDER BY "序")",
+                std::string(setup_.kind));
 }
 
-// ---- FrmLJCKHole
+namespace {
+constexpr DiameterListSetup kYZCKHole{"FrmYZCKHole", "绘制圆柱头用沉孔", "Label1", "CmdOk", "圆柱及六角头用沉孔尺寸", "圆柱头"};
+constexpr DiameterListSetup kLJCKHole{"FrmLJCKHole", "绘制六角头螺栓和六角螺母用沉孔", "Label2", "CmdAct",
+                                      "圆柱及六角头用沉孔尺寸", "六角头"};
+constexpr DiameterListSetup kLWTKHole{"FrmLWTKHole", "绘制螺纹通孔", "Label2", "CmdAct", "GB5782_5783", "GB5782"};
+}  // namespace
 
-FrmLJCKHole::FrmLJCKHole() : FormOf("FrmLJCKHole") {
-  CmdAct.Click = [this] {
-    if (DiameterAccepted(CboDia, CboDia.Text(), "直径不能为空！")) Lib02().AcceptAndHide(*this);
-  };
-  CmdCancel.Click = [this] { Lib02().CancelAndUnload(*this); };
-}
+#define KV_DIAMETER_LIST_DIALOG_DEF(Name, Setup) \
+  Name::Name() : DiameterListDialog(Setup) {}    \
+  Name& Name::Instance() {                       \
+    static Name instance;                        \
+    return instance;                             \
+  }
 
-void FrmLJCKHole::Design() {
-  SetCaption("绘制六角头螺栓和六角螺母用沉孔");
-  Label2.SetCaption("直径");
-  Buttons(CmdAct, CmdCancel);
-  SetTabOrder({&CboDia, &CmdAct, &CmdCancel});
-}
-
-void FrmLJCKHole::Form_Activate() {
-  FillDiameters(*this, CboDia, kCounterboreDiameters, std::string("六角头"));
-}
+KV_DIAMETER_LIST_DIALOG_DEF(FrmYZCKHole, kYZCKHole)
+KV_DIAMETER_LIST_DIALOG_DEF(FrmLJCKHole, kLJCKHole)
+KV_DIAMETER_LIST_DIALOG_DEF(FrmLWTKHole, kLWTKHole)
+#undef KV_DIAMETER_LIST_DIALOG_DEF
 
 // ---- FrmDJTKHole
 
@@ -166,27 +171,6 @@ void FrmDJTKHole::Design() {
   Label1.SetCaption("直径");
   Buttons(CmdOK, CmdCancel);
   SetTabOrder({&TxtDia, &CmdOK, &CmdCancel});
-}
-
-// ---- FrmLWTKHole
-
-FrmLWTKHole::FrmLWTKHole() : FormOf("FrmLWTKHole") {
-  CmdAct.Click = [this] {
-    if (DiameterAccepted(CboDia, CboDia.Text(), "直径不能为空！")) Lib02().AcceptAndHide(*this);
-  };
-  CmdCancel.Click = [this] { Lib02().CancelAndUnload(*this); };
-}
-
-void FrmLWTKHole::Design() {
-  SetCaption("绘制螺纹通孔");
-  Label2.SetCaption("直径");
-  Buttons(CmdAct, CmdCancel);
-  SetTabOrder({&CboDia, &CmdAct, &CmdCancel});
-}
-
-void FrmLWTKHole::Form_Activate() {
-  FillDiameters(*this, CboDia, R"(SELECT "d" FROM "GB5782_5783" WHERE "kind" = ? ORDER BY "序")",
-                std::string("GB5782"));
 }
 
 }  // namespace KvCADLib02::drawtools

@@ -40,35 +40,45 @@ class FrmCTCKHole : public kv::forms::FormOf<FrmCTCKHole> {
   void Form_Activate() override;
 };
 
-class FrmYZCKHole : public kv::forms::FormOf<FrmYZCKHole> {
- public:
-  kv::forms::Label Label1{this, "Label1"};
-  kv::forms::ComboBox CboDia{this, "CboDia"};
-  kv::forms::CommandButton CmdOk{this, "CmdOk"};
-  kv::forms::CommandButton CmdCancel{this, "CmdCancel"};
-  kv::forms::Image Image1{this, "Image1"};
+// A diameter picked from a table's list (the counterbores for cylinder and hexagon heads, the
+// threaded through holes): the same layout under each dialog's own names.
+struct DiameterListSetup {
+  const char* name;     // "FrmYZCKHole"
+  const char* caption;
+  const char* label;    // the label's control name
+  const char* ok;       // the OK button's control name
+  const char* table;    // the table whose "d" of `kind` the list shows, in table order
+  const char* kind;
+};
 
-  FrmYZCKHole();
+class DiameterListDialog : public kv::forms::Form {
+ public:
+  explicit DiameterListDialog(const DiameterListSetup& setup);
+  kv::forms::Label LblDia;
+  kv::forms::ComboBox CboDia;
+  kv::forms::CommandButton CmdOK;
+  kv::forms::CommandButton CmdCancel;
+  kv::forms::Image Image1;
 
  protected:
   void Design() override;
   void Form_Activate() override;
+
+ private:
+  DiameterListSetup setup_;
 };
 
-class FrmLJCKHole : public kv::forms::FormOf<FrmLJCKHole> {
- public:
-  kv::forms::Label Label2{this, "Label2"};
-  kv::forms::ComboBox CboDia{this, "CboDia"};
-  kv::forms::CommandButton CmdAct{this, "CmdAct"};
-  kv::forms::CommandButton CmdCancel{this, "CmdCancel"};
-  kv::forms::Image Image1{this, "Image1"};
+#define KV_DIAMETER_LIST_DIALOG(Name)     \
+  class Name final : public DiameterListDialog { \
+   public:                                \
+    Name();                               \
+    static Name& Instance();              \
+  };
 
-  FrmLJCKHole();
-
- protected:
-  void Design() override;
-  void Form_Activate() override;
-};
+KV_DIAMETER_LIST_DIALOG(FrmYZCKHole)
+KV_DIAMETER_LIST_DIALOG(FrmLJCKHole)
+KV_DIAMETER_LIST_DIALOG(FrmLWTKHole)
+#undef KV_DIAMETER_LIST_DIALOG
 
 class FrmDJTKHole : public kv::forms::FormOf<FrmDJTKHole> {
  public:
@@ -82,21 +92,6 @@ class FrmDJTKHole : public kv::forms::FormOf<FrmDJTKHole> {
 
  protected:
   void Design() override;
-};
-
-class FrmLWTKHole : public kv::forms::FormOf<FrmLWTKHole> {
- public:
-  kv::forms::Label Label2{this, "Label2"};
-  kv::forms::ComboBox CboDia{this, "CboDia"};
-  kv::forms::CommandButton CmdAct{this, "CmdAct"};
-  kv::forms::CommandButton CmdCancel{this, "CmdCancel"};
-  kv::forms::Image Image1{this, "Image1"};
-
-  FrmLWTKHole();
-
- protected:
-  void Design() override;
-  void Form_Activate() override;
 };
 
 }  // namespace KvCADLib02::drawtools

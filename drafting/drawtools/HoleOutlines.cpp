@@ -3,6 +3,7 @@
 #include "drafting/drawtools/HoleOutlines.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -180,15 +181,31 @@ void AddWalls(std::vector<AxisLine>& out, const Placement& p, double d, const ch
 
 }  // namespace
 
+namespace {
+
+// The diameter the dialog accepted, read as a real number; the dialog is unloaded either way.
+std::optional<double> AskDiameter(Lib02Module& lib, kv::forms::Form& dlg, const std::function<std::string()>& text) {
+  const UnloadAtEnd unload(dlg);
+  if (!lib.ShowForValues(dlg)) return std::nullopt;
+  return vb::CDbl(text());
+}
+
+std::optional<double> AskDiameter(Lib02Module& lib, DiameterListDialog& dlg) {
+  return AskDiameter(lib, dlg, [&] { return dlg.CboDia.Text(); });
+}
+
+}  // namespace
+
 void DrawTool::CTCKHole() {
   ReportingCommand([](Lib02Module& lib) {
     auto& dlg = FrmCTCKHole::Instance();
-    const UnloadAtEnd unload(dlg);
-    if (!lib.ShowForValues(dlg)) return;
-    const double d = vb::CDbl(dlg.CboDia.Text());
-    const std::string kind = dlg.CboKind.Text();
-    dlg.Unload();
-    const auto s = LookUpSeat(lib, "沉头用沉孔尺寸", d, kind);
+    std::string kind;
+    const auto d = AskDiameter(lib, dlg, [&] {
+      kind = dlg.CboKind.Text();
+      return dlg.CboDia.Text();
+    });
+    if (!d) return;
+    const auto s = LookUpSeat(lib, "沉头用沉孔尺寸", *d, kind);
     if (!s) return;
     DrawSeat(lib, "ZnCTCKHole", {"请选择第一条轮廓线：", "请选择第二条轮廓线：", "请选择沉头用沉孔中心插入点："}, true, *s);
   });
@@ -196,55 +213,40 @@ void DrawTool::CTCKHole() {
 
 void DrawTool::YZCKHole() {
   ReportingCommand([](Lib02Module& lib) {
-    auto& dlg = FrmYZCKHole::Instance();
-    const UnloadAtEnd unload(dlg);
-    if (!lib.ShowForValues(dlg)) return;
-    const double d = vb::CDbl(dlg.CboDia.Text());
-    dlg.Unload();
-    DrawCounterbore(lib, d, "圆柱头");
+    if (const auto d = AskDiameter(lib, FrmYZCKHole::Instance())) DrawCounterbore(lib, *d, "圆柱头");
   });
 }
 
 void DrawTool::LJCKHole() {
   ReportingCommand([](Lib02Module& lib) {
-    auto& dlg = FrmLJCKHole::Instance();
-    const UnloadAtEnd unload(dlg);
-    if (!lib.ShowForValues(dlg)) return;
-    const double d = vb::CDbl(dlg.CboDia.Text());
-    dlg.Unload();
-    DrawCounterbore(lib, d, "六角头");
+    if (const auto d = AskDiameter(lib, FrmLJCKHole::Instance())) DrawCounterbore(lib, *d, "六角头");
   });
 }
 
 void DrawTool::DJTKHole() {
   ReportingCommand([](Lib02Module& lib) {
     auto& dlg = FrmDJTKHole::Instance();
-    const UnloadAtEnd unload(dlg);
-    if (!lib.ShowForValues(dlg)) return;
-    const double d = vb::CDbl(dlg.TxtDia.Text());
-    dlg.Unload();
+    const auto d = AskDiameter(lib, dlg, [&] { return dlg.TxtDia.Text(); });
+    if (!d) return;
     lib.Kv().CreateLayer("CEN", lib.AcadDoc);
     lib.Kv().CreateLayer("OBJ", lib.AcadDoc);
     auto& doc = *lib.AcadDoc;
     const auto p = Place(doc, kThroughHole);
     if (!p) return;
     std::vector<AxisLine> outline;
-    AddWalls(outline, *p, d, "OBJ");
+    AddWalls(outline, *p, *d, "OBJ");
     DrawOutline(doc, "ZnDJTKHole", *p, outline, p->firstLayer, false);
   });
 }
 
 void DrawTool::LWTKHole() {
   ReportingCommand([](Lib02Module& lib) {
-    auto& dlg = FrmLWTKHole::Instance();
-    const UnloadAtEnd unload(dlg);
-    if (!lib.ShowForValues(dlg)) return;
-    const double d = vb::CDbl(dlg.CboDia.Text());
-    dlg.Unload();
+    const auto d = AskDiameter(lib, FrmLWTKHole::Instance());
+    if (!d) return;
     if (!lib.Cn) throw vb::Error(vb::kErrObjectNotSet, "没有打开的数据库连接");
     auto& rs = *lib.Rs;
     rs.Open(R"(SELECT "dj" FROM "GB5782_5783" WHERE "kind" = ? AND "d" = ? ORDER BY "序")", *lib.Cn,
-            std::string("GB5782"), d);
+            std::string("GB5782"), *d);
     std::optional<double> dj;
     if (!rs.Eof()) dj = rs.Fields("dj").Double();
     rs.Close();
@@ -258,7 +260,7 @@ void DrawTool::LWTKHole() {
     const auto p = Place(doc, kThroughHole);
     if (!p) return;
     std::vector<AxisLine> outline;
-    AddWalls(outline, *p, d, "OTH");
+    AddWalls(outline, *p, *d, "OTH");
     AddWalls(outline, *p, *dj, "OBJ");
     DrawOutline(doc, "ZnLWTKHole", *p, outline, p->firstLayer, true);
   });

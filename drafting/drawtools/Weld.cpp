@@ -153,17 +153,11 @@ void DrawTool::Weld() {
     lib.Kv().CreateTxtStyle("HZ", lib.AcadDoc);
     lib.ReadDimScale();
     auto& doc = *lib.AcadDoc;
-    auto& u = doc.Utility();
-    const Point3 p1 = u.GetPoint(std::nullopt, OnNewLine("请输入起始点："));
-    const Point3 p2 = u.GetPoint(p1, "请输入终止点：");
-    const Point3 p3 = u.GetPoint(p2, "请输入方位点：");
-    const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-    if (len == 0) {
-      Feedback("终止点不能与起始点重合！");
-      return;
-    }
+    const auto l = PickLeader(doc);
+    if (!l) return;
+    const Point3 p2 = l->p2;
     const double s = lib.DimScale, unit = kUnit * s;
-    const int d = p3.x - p2.x >= 0 ? 1 : -1;
+    const int d = static_cast<int>(l->side);
     const WeldKind kind = ChosenKind(dlg);
     const Supplement supp = kind != WeldKind::Fillet ? Supplement::None
                             : dlg.OptSbh.Value()     ? Supplement::ThreeSided
@@ -180,11 +174,7 @@ void DrawTool::Weld() {
     }
     const Symbol symbol = Layout(kind, d, supp, !text.empty(), k);
     DrawnTogether drawn;
-    const double ux = (p2.x - p1.x) / len, uy = (p2.y - p1.y) / len;
-    auto leader = drawn.Add(space.AddPolyline({p1.x, p1.y, p1.z, p1.x + 5 * s * ux, p1.y + 5 * s * uy, p1.z, p2.x,
-                                               p2.y, p2.z, p2.x + d * 29 * unit, p2.y, p2.z}));
-    leader->SetWidth(0, 0, 1.5 * s);
-    leader->SetLayer("OTH");
+    AddLeader(drawn, space, *l, s, p2.x + d * 29 * unit);
     DrawStrokes(drawn, space, symbol.before, p2, unit);
     if (symbol.textX) {
       const Point3 at{p2.x + *symbol.textX * unit, p2.y + 2 * s, p2.z};
