@@ -261,37 +261,43 @@ TEST_F(Welds, EveryKindOnBothSidesWithAndWithoutItsText) {
   }
 }
 
-TEST_F(Welds, LeaderReferenceLineAndTextAtDimscaleTwo) {
-  doc().SetVariable("DIMSCALE", vb::Variant(2.0));
-  const auto r = Run("Weld", "dialog FrmWeld\nset TxtHeight 6\nclick CmdAct\npoint 0,0,4\npoint 0,30,4\npoint 0,40\n");
-  EXPECT_TRUE(Boxes(r).empty()) << r.transcript;
-  const auto pl = All<cad::Polyline2d>();
-  ASSERT_EQ(pl.size(), 1u);
-  const Point3 want[] = {{0, 0, 4}, {0, 10, 4}, {0, 30, 4}, {20.3, 30, 4}};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(pl[0]->Coordinate(i).x, want[i].x, 1e-9) << i;
-    EXPECT_NEAR(pl[0]->Coordinate(i).y, want[i].y, 1e-9) << i;
+// Every size is paper millimetres times DIMSCALE: arrowhead 5 × 1.5, reference line 10.15,
+// text 3.5 high 2 above the line, triangle leg 3.5.
+TEST_F(Welds, LeaderReferenceLineAndTextAtAnyScale) {
+  for (const double s : {1.0, 2.0, 10.0}) {
+    for (const auto& e : std::vector<cad::EntityPtr>(ms().Entities())) e->Delete();
+    doc().SetVariable("DIMSCALE", vb::Variant(s));
+    const auto r = Run("Weld", "dialog FrmWeld\nset TxtHeight 6\nclick CmdAct\npoint 0,0,4\npoint 0," + vb::CStr(30 * s) +
+                                   ",4\npoint 0,40\n");
+    EXPECT_TRUE(Boxes(r).empty()) << r.transcript;
+    const auto pl = All<cad::Polyline2d>();
+    ASSERT_EQ(pl.size(), 1u);
+    const Point3 want[] = {{0, 0, 4}, {0, 5 * s, 4}, {0, 30 * s, 4}, {10.15 * s, 30 * s, 4}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(pl[0]->Coordinate(i).x, want[i].x, 1e-9) << s << " vertex " << i;
+      EXPECT_NEAR(pl[0]->Coordinate(i).y, want[i].y, 1e-9) << s << " vertex " << i;
+    }
+    double sw, ew;
+    pl[0]->GetWidth(0, sw, ew);
+    EXPECT_EQ(ew, 1.5 * s);
+    EXPECT_EQ(pl[0]->Layer(), "OTH");
+    const auto texts = All<cad::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    const auto& t = *texts[0];
+    const double k = HalfWidth(t, s, true);
+    EXPECT_EQ(t.TextString(), "6");
+    EXPECT_EQ(t.Height(), 3.5 * s);
+    EXPECT_EQ(t.Alignment(), cad::acAlignmentMiddleCenter);
+    EXPECT_EQ(t.HorizontalAlignment(), cad::acHorizontalAlignmentCenter);
+    EXPECT_NEAR(t.TextAlignmentPoint().x, k * 0.35 * s, 1e-9);
+    EXPECT_NEAR(t.TextAlignmentPoint().y, 32 * s, 1e-9);
+    EXPECT_EQ(t.TextAlignmentPoint().z, 4);
+    EXPECT_EQ(t.StyleName(), "HZ");
+    EXPECT_EQ(t.ScaleFactor(), 0.7);
+    const auto lines = All<cad::Line>();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[1]->StartPoint().y - lines[1]->EndPoint().y, 3.5 * s, 1e-9) << "the triangle's leg";
   }
-  double sw, ew;
-  pl[0]->GetWidth(0, sw, ew);
-  EXPECT_EQ(ew, 3) << "the arrowhead is 10 long and 3 wide";
-  EXPECT_EQ(pl[0]->Layer(), "OTH");
-  const auto texts = All<cad::Text>();
-  ASSERT_EQ(texts.size(), 1u);
-  const auto& t = *texts[0];
-  const double k = HalfWidth(t, 2, true);
-  EXPECT_EQ(t.TextString(), "6");
-  EXPECT_EQ(t.Height(), 7);
-  EXPECT_EQ(t.Alignment(), cad::acAlignmentMiddleCenter);
-  EXPECT_EQ(t.HorizontalAlignment(), cad::acHorizontalAlignmentCenter);
-  EXPECT_NEAR(t.TextAlignmentPoint().x, k * 0.7, 1e-9);
-  EXPECT_NEAR(t.TextAlignmentPoint().y, 34, 1e-9);
-  EXPECT_EQ(t.TextAlignmentPoint().z, 4);
-  EXPECT_EQ(t.StyleName(), "HZ");
-  EXPECT_EQ(t.ScaleFactor(), 0.7);
-  const auto lines = All<cad::Line>();
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NEAR(lines[1]->StartPoint().y - lines[1]->EndPoint().y, 7, 1e-9) << "the triangle's leg";
   const auto facts = EzdxfFacts();
   EXPECT_TRUE(Has(facts, "audit_errors=0"));
   EXPECT_TRUE(Has(facts, "text=6"));
