@@ -95,14 +95,6 @@ double MeasureTextWidth(cad::Block& space, const std::string& text, const Point3
   return hi.x - lo.x;
 }
 
-void DialogDataFailed(kv::forms::Form& dlg, const vb::Error& e) {
-  auto& lib = Lib02();
-  lib.CloseCn();
-  ShowFailure(e);
-  lib.DlgOK = false;
-  if (dlg.IsLoaded()) dlg.Unload();
-}
-
 // ---- UnloadAtEnd
 
 UnloadAtEnd::~UnloadAtEnd() {

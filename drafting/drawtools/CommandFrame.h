@@ -158,10 +158,6 @@ std::string SymbolBlockName(const kv::cad::Blocks& blocks, std::string_view word
 // The same at the os layer's clock.
 std::string SymbolBlockName(const kv::cad::Blocks& blocks, std::string_view word);
 
-// A dialog that cannot go on without its data: the connection is closed, the reason shown
-// under "出错信息", DlgOK cleared and the dialog unloaded, so its command draws nothing.
-void DialogDataFailed(kv::forms::Form& dlg, const kv::vb::Error& e);
-
 // Unloads a dialog on the way out of a command, whichever way it ends.
 class UnloadAtEnd {
  public:

@@ -1,5 +1,6 @@
 #include "drafting/drawtools/FrmScrewHole.h"
 
+#include "common/PartDialogs.h"
 #include "drafting/bom/Lib02.h"
 #include "drafting/drawtools/CommandFrame.h"
 #include "platform/db/Recordset.h"
@@ -58,7 +59,7 @@ void FrmScrewHole::Form_Activate() {
   } catch (const kv::forms::ScriptError&) {
     throw;
   } catch (const vb::Error& e) {
-    DialogDataFailed(*this, e);
+    kv::libcore::DataFailed(Lib02(), *this, e.Description());
     return;
   }
   CboDia.Clear();
@@ -91,7 +92,7 @@ void FrmScrewHole::LookUpPitches(bool coarse) {
   } catch (const kv::forms::ScriptError&) {
     throw;
   } catch (const vb::Error& e) {
-    DialogDataFailed(*this, e);
+    kv::libcore::DataFailed(Lib02(), *this, e.Description());
     return;
   }
   if (pitches.empty()) return;

@@ -1,5 +1,6 @@
 #include "drafting/drawtools/HoleDialogs.h"
 
+#include "common/PartDialogs.h"
 #include "drafting/bom/Lib02.h"
 #include "drafting/drawtools/CommandFrame.h"
 #include "platform/db/Dialect.h"
@@ -36,7 +37,7 @@ void FillDiameters(forms::Form& dlg, forms::ComboBox& cbo, const std::string& sq
   } catch (const forms::ScriptError&) {
     throw;
   } catch (const vb::Error& e) {
-    DialogDataFailed(dlg, e);
+    kv::libcore::DataFailed(Lib02(), dlg, e.Description());
     return;
   }
   if (cbo.ListCount() > 0) cbo.SetListIndex(0);
