@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,5 +168,39 @@ void BM_SymbolAmongDefinitions(benchmark::State& state) {
               });
 }
 BENCHMARK(BM_SymbolAmongDefinitions)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A polar cam file of n records (one heading line), written once per size.
+std::string CamFile(int64_t n) {
+  const auto file = std::filesystem::temp_directory_path() / ("kv-cam-bench-" + std::to_string(n) + ".txt");
+  if (!std::filesystem::exists(file)) {
+    std::ofstream out(file);
+    out << "n,angle,radius\n";
+    for (int64_t i = 0; i < n; ++i)
+      out << i + 1 << "," << static_cast<double>(i) * 360.0 / static_cast<double>(n) << "," << 40 + (i % 100) * 0.1
+          << "\n";
+  }
+  return file.string();
+}
+
+// CamPolarTable from a file of n records at 50 rows per column block: reading, the profile,
+// the texts and the grid.
+void BM_CamPolarTable(benchmark::State& state) {
+  auto& b = Bench::Get();
+  const int64_t n = state.range(0);
+  const std::string script = "dialog FrmCamTable\nset TxtFName " + CamFile(n) +
+                             "\nset TxtRowCount 50\nset TxtHeight 3.5\nset TxtColSpa 20\nset TxtRowSpa 7\nclick CmdAct\n";
+  TimeCommand(state, "CamPolarTable", script,
+              [&](cad::QueueInputDriver& input) { input.Push(cad::InputAnswer::OfPoint({300, 100, 0})); },
+              [&]() -> const char* {
+                // the profile, two centre lines, two texts a row and two headings a block
+                const int64_t blocks = (n + 49) / 50;
+                const int64_t texts = 2 * n + 2 * blocks;
+                int64_t counted = 0;
+                for (const auto& e : *b.doc->ModelSpace())
+                  if (e->Kind() == cad::EntityKind::Text) ++counted;
+                return counted == texts ? nullptr : "the table is not complete";
+              });
+}
+BENCHMARK(BM_CamPolarTable)->Arg(3600)->Arg(36000)->Arg(360000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -53,12 +53,7 @@ void DrawTool::AddTol() {
     Point3 at;
     lib.AcadDoc->Utility().GetEntity(picked, at);
     // Once a dimension is picked the dialog's values are read, and it goes on every path.
-    struct UnloadAtEnd {
-      FrmAddTol& f;
-      ~UnloadAtEnd() {
-        if (f.IsLoaded()) f.Unload();
-      }
-    } unload{dlg};
+    const UnloadAtEnd unload(dlg);
     auto dim = std::dynamic_pointer_cast<cad::Dimension>(picked);
     if (!dim) {
       Feedback("选择对象只能为尺寸，请重新选择！");

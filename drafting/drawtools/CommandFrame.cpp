@@ -1,10 +1,12 @@
 #include "drafting/drawtools/CommandFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/forms/Dialogs.h"
 #include "platform/os/Clock.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 
 namespace KvCADLib02::drawtools {
@@ -17,7 +19,10 @@ void Feedback(std::string_view text, std::string_view title) {
 }
 
 void ShowFailure(const vb::Error& e) {
-  kv::forms::MsgBox(e.Description(), kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
+  const std::string reason = e.Description().empty()
+                                 ? "运行时错误 " + vb::CStr(static_cast<int32_t>(e.Number()))
+                                 : e.Description();
+  kv::forms::MsgBox(reason, kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
 }
 
 std::string OnNewLine(std::string_view prompt) { return "\r\n" + std::string(prompt); }
@@ -73,7 +78,7 @@ PickBoxScope::~PickBoxScope() {
 // ---- text widths
 
 double MeasureTextWidth(cad::Block& space, const std::string& text, const Point3& at,
-                        double height, double widthFactor) {
+                        double height, double widthFactor, const std::string& style) {
   if (text.empty()) return 0;
   auto probe = space.AddText(text, at, height);
   struct Remove {
@@ -82,10 +87,63 @@ double MeasureTextWidth(cad::Block& space, const std::string& text, const Point3
       if (t && !t->IsErased()) t->Delete();
     }
   } remove{probe};
+  probe->SetVisible(false);
   probe->SetScaleFactor(widthFactor);
+  if (!style.empty()) probe->SetStyleName(style);
   Point3 lo, hi;
   probe->GetBoundingBox(lo, hi);
   return hi.x - lo.x;
+}
+
+// ---- UnloadAtEnd
+
+UnloadAtEnd::~UnloadAtEnd() {
+  try {
+    if (dlg_.IsLoaded()) dlg_.Unload();
+  } catch (...) {
+    // an unload handler that fails must not hide the command's own outcome
+  }
+}
+
+// ---- DrawnTogether
+
+DrawnTogether::~DrawnTogether() {
+  if (kept_) return;
+  for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
+    try {
+      if (*it && !(*it)->IsErased()) (*it)->Delete();
+    } catch (...) {
+      // the others still go
+    }
+  }
+}
+
+// ---- leaders
+
+std::optional<LeaderPoints> PickLeader(cad::Document& doc) {
+  auto& u = doc.Utility();
+  LeaderPoints l;
+  l.p1 = u.GetPoint(std::nullopt, OnNewLine("请输入起始点："));
+  l.p2 = u.GetPoint(l.p1, "请输入终止点：");
+  l.p3 = u.GetPoint(l.p2, "请输入方位点：");
+  if (l.p1.x == l.p2.x && l.p1.y == l.p2.y) {
+    Feedback("终止点不能与起始点重合！");
+    return std::nullopt;
+  }
+  l.side = l.p3.x - l.p2.x >= 0 ? 1 : -1;
+  return l;
+}
+
+std::shared_ptr<cad::Polyline2d> AddLeader(DrawnTogether& drawn, cad::Block& space, const LeaderPoints& l,
+                                           double ds, double endX) {
+  const Point3 &p1 = l.p1, &p2 = l.p2;
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  const double ux = (p2.x - p1.x) / len, uy = (p2.y - p1.y) / len;
+  auto leader = drawn.Add(space.AddPolyline({p1.x, p1.y, p1.z, p1.x + 5 * ds * ux, p1.y + 5 * ds * uy, p1.z,
+                                             p2.x, p2.y, p2.z, endX, p2.y, p2.z}));
+  leader->SetWidth(0, 0, 1.5 * ds);
+  leader->SetLayer("OTH");
+  return leader;
 }
 
 // ---- symbol blocks

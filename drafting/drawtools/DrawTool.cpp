@@ -14,18 +14,25 @@ void DrawTool::DefineMembers(kv::com::ClassBuilder<DrawTool>& c) {
       .Method("DrawSection", &DrawTool::DrawSection)
       .Method("BenchMark", &DrawTool::BenchMark)
       .Method("AddTol", &DrawTool::AddTol)
-      // CamPolarTable, CamXYTable go here.
+      .Method("CamPolarTable", &DrawTool::CamPolarTable)
+      .Method("CamXYTable", &DrawTool::CamXYTable)
       .Method("AddDj", &DrawTool::AddDj)
       .Method("DrawXS", &DrawTool::DrawXS)
       .Method("AddAsmTol", &DrawTool::AddAsmTol)
       .Method("BreakCircle", &DrawTool::BreakCircle)
       .Method("JoinLine", &DrawTool::JoinLine)
-      // ScrewHole, SHoleText go here.
+      .Method("ScrewHole", &DrawTool::ScrewHole)
+      .Method("SHoleText", &DrawTool::SHoleText)
       .Method("HideLayer", &DrawTool::HideLayer)
       .Method("ShowLayer", &DrawTool::ShowLayer)
-      // DrawWeld, CTCKHole, YZCKHole, LJCKHole, DJTKHole, LWTKHole go here.
+      .Method("DrawWeld", &DrawTool::DrawWeld)
+      .Method("CTCKHole", &DrawTool::CTCKHole)
+      .Method("YZCKHole", &DrawTool::YZCKHole)
+      .Method("LJCKHole", &DrawTool::LJCKHole)
+      .Method("DJTKHole", &DrawTool::DJTKHole)
+      .Method("LWTKHole", &DrawTool::LWTKHole)
       .Method("ArcLen", &DrawTool::ArcLen)
-      // Weld goes here.
+      .Method("Weld", &DrawTool::Weld)
       .Method("AddFa", &DrawTool::AddFa)
       .Method("DelFa", &DrawTool::DelFa);
 }

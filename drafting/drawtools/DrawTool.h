@@ -32,6 +32,20 @@ class DrawTool : public kv::com::DispatchOf<DrawTool> {
   // Circle break and line join.
   void BreakCircle();
   void JoinLine();
+  // Cam drawings and tables from data files.
+  void CamPolarTable();
+  void CamXYTable();
+  // Threaded holes and their note; countersinks, counterbores and through holes.
+  void ScrewHole();
+  void SHoleText();
+  void CTCKHole();
+  void YZCKHole();
+  void LJCKHole();
+  void DJTKHole();
+  void LWTKHole();
+  // Weld symbols and weld beads.
+  void Weld();
+  void DrawWeld();
   // Arc length and diameter prefix.
   void ArcLen();
   void AddFa();

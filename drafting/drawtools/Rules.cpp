@@ -1,6 +1,8 @@
 #include "drafting/drawtools/Rules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -60,6 +62,49 @@ ToleranceSettings DeriveTolerance(const std::string& upper, const std::string& l
   if (!(s.heightScale > 0))
     throw vb::Error(vb::kErrInvalidCall, "公差文字高度比例必须大于 0");
   return s;
+}
+
+namespace {
+
+struct CoarseExtra {
+  double d, extra;
+};
+constexpr CoarseExtra kCoarse[] = {{3, 3},   {4, 4},   {4.5, 5}, {5, 5},   {6, 6},
+                                   {8, 8},   {10, 9},  {12, 11}, {14, 12}, {16, 12},
+                                   {18, 15}, {20, 15}, {22, 15}, {24, 18}, {30, 21}};
+
+struct FineRule {
+  double p;  // 0: any pitch
+  std::initializer_list<double> diameters;
+  double extra;
+};
+const FineRule kFine[] = {{0, {4, 5}, 3},
+                          {0.75, {6, 8, 10}, 5},
+                          {1, {8, 10, 12, 16, 20, 24, 30}, 6},
+                          {1.25, {10, 12}, 8},
+                          {1.5, {12, 16, 20, 24, 30}, 9},
+                          {2, {20, 24, 30}, 12}};
+
+double CoarseExtraOf(double d) {
+  const CoarseExtra* best = &kCoarse[0];
+  for (const auto& c : kCoarse) {
+    const double gap = std::fabs(c.d - d), bestGap = std::fabs(best->d - d);
+    if (gap < bestGap || (gap == bestGap && c.d > best->d)) best = &c;
+  }
+  return best->extra;
+}
+
+}  // namespace
+
+double ExtraDrillDepth(double d, double p, bool coarse) {
+  if (!coarse) {
+    for (const auto& rule : kFine) {
+      if (rule.p != 0 && rule.p != p) continue;
+      if (std::find(rule.diameters.begin(), rule.diameters.end(), d) != rule.diameters.end())
+        return rule.extra;
+    }
+  }
+  return CoarseExtraOf(d);
 }
 
 }  // namespace KvCADLib02::drawtools

@@ -36,4 +36,9 @@ struct ToleranceSettings {
 ToleranceSettings DeriveTolerance(const std::string& upper, const std::string& lower,
                                   double heightRatio);
 
+// How much deeper than the thread a tapped hole is drilled. Coarse threads by diameter, fine
+// threads by their rules; a size neither covers takes the coarse depth of its diameter, or of
+// the nearest diameter listed (the larger on a tie), so the drill always runs past the thread.
+double ExtraDrillDepth(double d, double p, bool coarse);
+
 }  // namespace KvCADLib02::drawtools

@@ -199,6 +199,12 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
   // The joint's nut and washer, and the shaft's key in section with its hatch.
   for (const char* fact : {"block.GB6170_8612Z.ARC=6", "block.GB97112.POLYLINE=3", "block.G1096662090C.HATCH=1"})
     EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
+  // A tapped hole and a counterbore in the plates, a fillet weld of leg 7 at their corner.
+  for (const char* block : {"ZnScrewHole001=8", "ZnYZCKHole001=6"})
+    EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [&](const std::string& f) {
+      return f.find(block) != std::string::npos;
+    })) << block;
+  EXPECT_NE(std::find(facts.begin(), facts.end(), "text=7"), facts.end());
 }
 
 // Only the command libraries' methods without arguments are commands: not the shared

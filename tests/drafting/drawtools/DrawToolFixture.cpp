@@ -9,6 +9,10 @@
 #include "drafting/drawtools/DrawTool.h"
 #include "drafting/drawtools/FrmAddTol.h"
 #include "drafting/drawtools/FrmAsmTol.h"
+#include "drafting/drawtools/FrmCamTable.h"
+#include "drafting/drawtools/FrmScrewHole.h"
+#include "drafting/drawtools/HoleDialogs.h"
+#include "drafting/drawtools/WeldDialogs.h"
 #include "drafting/drawtools/SymbolDialogs.h"
 #include "host/HostTranscript.h"
 #include "host/ScriptInput.h"
@@ -120,7 +124,12 @@ const std::initializer_list<kv::forms::Form*>& Dialogs() {
   static const std::initializer_list<kv::forms::Form*> dialogs{
       &drawtools::FrmHatchSym::Instance(), &drawtools::FrmOrientSym::Instance(),
       &drawtools::FrmBenchMark::Instance(), &drawtools::FrmChamfer::Instance(),
-      &drawtools::FrmAddTol::Instance(),   &drawtools::FrmAsmTol::Instance()};
+      &drawtools::FrmAddTol::Instance(),   &drawtools::FrmAsmTol::Instance(),
+      &drawtools::FrmCamTable::Instance(), &drawtools::FrmScrewHole::Instance(),
+      &drawtools::FrmSHoleText::Instance(), &drawtools::FrmCTCKHole::Instance(),
+      &drawtools::FrmYZCKHole::Instance(), &drawtools::FrmLJCKHole::Instance(),
+      &drawtools::FrmDJTKHole::Instance(), &drawtools::FrmLWTKHole::Instance(),
+      &drawtools::FrmWeld::Instance(),     &drawtools::FrmWeldDrawing::Instance()};
   return dialogs;
 }
 }  // namespace
@@ -211,6 +220,35 @@ std::vector<std::string> DrawToolTest::EzdxfDimensions() {
 
 bool DrawToolTest::Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void SeededHome::SetUp() {
+  DrawToolTest::SetUp();
+  if (GetParam() == kv::db::Engine::PostgreSQL && !kvtest::PgConnectionString())
+    GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
+  schema_ = kvtest::OpenFresh(cn_, GetParam(), dir_);
+  kv::dbsetup::CreateSchema(cn_, fs::path(KVCAD_SOURCE_DIR) / "data" / "KvCAD.SQL");
+  kv::dbsetup::LoadSeed(cn_, fs::path(KVCAD_SOURCE_DIR) / "data" / "seed");
+  ToolKvCAD::Connect = [this] {
+    auto cn = std::make_shared<kv::db::Connection>();
+    if (GetParam() == kv::db::Engine::SQLite) {
+      cn->OpenLocalFile(dir_.path() / "KvCAD.db");
+    } else {
+      cn->Open(*kvtest::PgConnectionString());
+      cn->Execute("SET search_path TO \"" + schema_ + "\"");
+    }
+    return cn;
+  };
+}
+
+void SeededHome::TearDown() {
+  try {
+    kvtest::DropFresh(cn_, schema_);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  cn_.Close();
+  DrawToolTest::TearDown();
 }
 
 }  // namespace KvCADLib02::testing

@@ -14,6 +14,8 @@
 #include "drafting/bom/Lib02.h"
 #include "platform/cad/Document.h"
 #include "platform/com/Registry.h"
+#include "platform/db/Connection.h"
+#include "tests/platform/db/DbFixture.h"
 
 namespace KvCADLib02::testing {
 
@@ -81,6 +83,18 @@ class DrawToolTest : public ::testing::Test {
   std::shared_ptr<kv::cad::Application> app_;
   std::shared_ptr<kv::cad::Document> doc_;
   std::unique_ptr<kv::com::ActiveObjectRegistration> running_;
+};
+
+// A DrawToolTest whose SetCn opens a freshly seeded database of either engine; cn_ is the
+// test's own connection to it.
+class SeededHome : public DrawToolTest, public ::testing::WithParamInterface<kv::db::Engine> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  kvtest::TempDir dir_;
+  kv::db::Connection cn_;
+  std::string schema_;
 };
 
 }  // namespace KvCADLib02::testing

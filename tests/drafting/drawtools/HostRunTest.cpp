@@ -39,12 +39,13 @@ class DrawToolHostRun : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  int Run(const std::string& script, std::string& transcript) {
+  int Run(const std::string& script, std::string& transcript,
+          const std::string& drawing = KVCAD_SOURCE_DIR "/tests/fixtures/dxf/drawtools_ezdxf.dxf") {
     const auto file = dir_ / "s.kvs";
     std::ofstream(file) << script;
     int status = 0;
     const auto lines = Lines(std::string(KVCAD_EXE) + " run --root " + (dir_ / "root").string() +
-                                 " --drawing " KVCAD_SOURCE_DIR "/tests/fixtures/dxf/drawtools_ezdxf.dxf" +
+                                 " --drawing " + drawing +
                                  " --script " + file.string() + " --out " + (dir_ / "out.dxf").string() +
                                  " 2>&1",
                              status);
@@ -99,6 +100,55 @@ TEST_F(DrawToolHostRun, EveryCommandOnADrawingOfAnotherProgram) {
   std::string dimText;
   for (const auto& l : dims) dimText += l + "\n";
   EXPECT_NE(dimText.find("|dimtol=1|dimtp=0.021|dimtm=0.0|dimtdec=3|"), std::string::npos) << dimText;
+}
+
+// The joint's plates (examples/joint.dxf): vertical faces at X 157.5, 182.5 and 207.5 between
+// Y 80 and 120. Holes of every kind between them, a note, welds, a bead and both cam tables.
+TEST_F(DrawToolHostRun, HolesWeldsAndCamTablesOnTheJoint) {
+  const std::string cam = KVCAD_SOURCE_DIR "/tests/fixtures/cam/";
+  const std::string table = "set TxtRowCount 2\nset TxtHeight 3.5\nset TxtColSpa 20\nset TxtRowSpa 7\nclick CmdAct\n";
+  std::string transcript;
+  const int rc = Run(
+      "command DrawTool.ScrewHole\ndialog FrmScrewHole\nchoose CboDia 8\nset TxtDepth 12\nclick CmdAct\npoint 170,120\n"
+      "command DrawTool.ScrewHole\ndialog FrmScrewHole\nchoose CboDia 10\noption OptThin\nchoose CboLJ 1.25\n"
+      "option OptC\nclick CmdAct\npoint 230,60\n"
+      "command DrawTool.SHoleText\ndialog FrmSHoleText\nset TxtUp 2×M8-6H\nset TxtDown 深 12\nclick CmdAct\n"
+      "point 170,120\npoint 150,140\npoint 130,140\n"
+      "command DrawTool.CTCKHole\ndialog FrmCTCKHole\nchoose CboDia 6\nclick CmdOK\npick 195,120\npick 195,80\n"
+      "point 195,120\n"
+      "command DrawTool.YZCKHole\ndialog FrmYZCKHole\nchoose CboDia 5\nclick CmdOk\npick 163,80\npick 163,120\n"
+      "point 163,80\n"
+      "command DrawTool.LJCKHole\ndialog FrmLJCKHole\nchoose CboDia 6\nclick CmdAct\npick 157.5,110\n"
+      "pick 182.5,110\npoint 157.5,110\n"
+      "command DrawTool.DJTKHole\ndialog FrmDJTKHole\nset TxtDia 6.6\nclick CmdOK\npick 207.5,112\npick 182.5,112\n"
+      "point 207.5,112\n"
+      "command DrawTool.LWTKHole\ndialog FrmLWTKHole\nchoose CboDia 10\nclick CmdAct\npick 157.5,90\npick 182.5,90\n"
+      "point 157.5,90\n"
+      "command DrawTool.Weld\ndialog FrmWeld\noption OptSbh\nset TxtHeight 5\nclick CmdAct\npoint 207.5,80\n"
+      "point 220,60\npoint 240,60\n"
+      "command DrawTool.Weld\ndialog FrmWeld\noption OptDh\nset TxtDia 8\nclick CmdAct\npoint 157.5,80\n"
+      "point 140,60\npoint 120,60\n"
+      "command DrawTool.DrawWeld\ndialog FrmWeldDrawing\noption OptRB\nset TxtSize 4\nclick CmdAct\npoint 207.5,120\n"
+      "command DrawTool.CamPolarTable\ndialog FrmCamTable\nmousedown TxtFName\nfile " + cam +
+          "polar4_gbk_heading.txt\n" + table + "point 300,100\n"
+      "command DrawTool.CamXYTable\ndialog FrmCamTable\nset TxtFName " + cam + "xy4.dat\n" + table + "point 300,0\n",
+      transcript, KVCAD_SOURCE_DIR "/examples/joint.dxf");
+  ASSERT_EQ(rc, 0) << transcript;
+  EXPECT_EQ(transcript.find("msgbox"), std::string::npos) << transcript;
+  const auto facts = Facts("/tests/tools/ezdxf_check.py --lines");
+  std::string all;
+  for (const auto& l : facts) all += l + "\n";
+  auto has = [&](const std::string& part) { return all.find(part) != std::string::npos; };
+  for (const char* part : {"audit_errors=0\n", "ZnScrewHole001.LINE=8\n", "ZnCTCKHole001.LINE=6\n",
+                           "ZnYZCKHole001.LINE=6\n", "ZnLJCKHole001.LINE=6\n", "ZnDJTKHole001.LINE=3\n",
+                           "ZnLWTKHole001.LINE=5\n", "modelspace.HATCH=1\n", "modelspace.INSERT=6\n",
+                           "modelspace.POLYLINE=5\n", "text=2×M8-6H\n", "text=深 12\n", "text=5\n", "text=8\n",
+                           "text= 角 度\n", "text=270.0000\n"})
+    EXPECT_TRUE(has(part)) << part << "\n" << all;
+  const auto hatches = Facts("/tests/drafting/drawtools/hatch_facts.py");
+  ASSERT_FALSE(hatches.empty());
+  EXPECT_NE(hatches[0].find("|pattern=SOLID|solid=1|associative=0|layer=OBJ|loops=1|sources=0|"), std::string::npos)
+      << hatches[0];
 }
 
 TEST_F(DrawToolHostRun, ErrorsOfTheUntrappedCommandsReachTheHost) {

@@ -60,40 +60,7 @@ std::string Settings(const std::vector<std::string>& dims, const cad::Entity& di
   return "(not found)";
 }
 
-class ToleranceHome : public DrawToolTest, public ::testing::WithParamInterface<db::Engine> {
- protected:
-  void SetUp() override {
-    DrawToolTest::SetUp();
-    if (GetParam() == db::Engine::PostgreSQL && !kvtest::PgConnectionString())
-      GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
-    schema_ = kvtest::OpenFresh(cn_, GetParam(), dir_);
-    kv::dbsetup::CreateSchema(cn_, fs::path(KVCAD_SOURCE_DIR) / "data" / "KvCAD.SQL");
-    kv::dbsetup::LoadSeed(cn_, fs::path(KVCAD_SOURCE_DIR) / "data" / "seed");
-    ToolKvCAD::Connect = [this] {
-      auto cn = std::make_shared<db::Connection>();
-      if (GetParam() == db::Engine::SQLite) {
-        cn->OpenLocalFile(dir_.path() / "KvCAD.db");
-      } else {
-        cn->Open(*kvtest::PgConnectionString());
-        cn->Execute("SET search_path TO \"" + schema_ + "\"");
-      }
-      return cn;
-    };
-  }
-  void TearDown() override {
-    try {
-      kvtest::DropFresh(cn_, schema_);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    cn_.Close();
-    DrawToolTest::TearDown();
-  }
-
-  kvtest::TempDir dir_;
-  db::Connection cn_;
-  std::string schema_;
-};
+class ToleranceHome : public SeededHome {};
 
 TEST_P(ToleranceHome, EveryRowHoldsItsZone) {
   db::Recordset rs;
