@@ -1,5 +1,6 @@
 // KvCADLib02: the classes of the drafting tools: parts list and balloons, drawing tools,
 // shafts, sheets, hole tables, parameter tables.
+#include "drafting/bom/AsmTool.h"
 #include "drafting/bom/BOM.h"
 #include "drafting/drawtools/DrawTool.h"
 #include "drafting/paramtables/YSB.h"
@@ -14,6 +15,7 @@
 
 KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib02::BOM>("KvCADLib02.BOM");
+  registry.Register<KvCADLib02::AsmTool>("KvCADLib02.AsmTool");
   registry.Register<KvCADLib02::DrawTool>("KvCADLib02.DrawTool");
   registry.Register<KvCADLib02::Shaft>("KvCADLib02.Shaft");
   registry.Register<KvCADLib02::Rough>("KvCADLib02.Rough");

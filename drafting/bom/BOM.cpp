@@ -4,8 +4,13 @@
 #include <string>
 
 
+#include "drafting/bom/Align.h"
 #include "drafting/bom/AsmCode.h"
 #include "drafting/bom/Balloons.h"
+#include "drafting/bom/DelItem.h"
+#include "drafting/bom/EditItem.h"
+#include "drafting/bom/Export.h"
+#include "drafting/bom/PartsList.h"
 #include "drafting/bom/FrmBJ.h"
 #include "drafting/bom/FrmPart.h"
 #include "drafting/bom/FrmWG.h"
@@ -20,6 +25,12 @@ namespace forms = kv::forms;
 
 void BOM::DefineMembers(kv::com::ClassBuilder<BOM>& c) {
   c.Method("AddItem", &BOM::AddItem).Method("AddWG", &BOM::AddWG).Method("AddBJ", &BOM::AddBJ);
+  c.Method("DelItem", &BOM::DelItem).Method("EditItem", &BOM::EditItem);
+  c.Method("EqualY", &BOM::EqualY).Method("EqualX", &BOM::EqualX);
+  c.Method("WriteBom", &BOM::WriteBom).Method("Sms", &BOM::Sms);
+  c.Method("WriteDB", &BOM::WriteDB).Method("JoinBom", &BOM::JoinBom);
+  // The balloon commands redraw the parts list through this command.
+  InstallPartsListWriter();
 }
 
 namespace {
@@ -46,6 +57,27 @@ std::optional<Point3> Pick(const kv::services::KvCADObj& kv, const std::optional
 void BOM::AddItem() { StartAndAdd("Item"); }
 void BOM::AddWG() { StartAndAdd("WG"); }
 void BOM::AddBJ() { StartAndAdd("BJ"); }
+
+namespace {
+// The other commands: start-up, then the body under the commands' error trap.
+void Command(void (*body)(Lib02Module&)) {
+  auto& lib = Lib02();
+  const kv::libcore::CommandData data(lib);
+  Trapped([&] {
+    kv::libcore::AttachCad(lib);
+    body(lib);
+  });
+}
+}  // namespace
+
+void BOM::DelItem() { Command(KvCADLib02::DelItem); }
+void BOM::EditItem() { Command(KvCADLib02::EditItem); }
+void BOM::EqualY() { Command(KvCADLib02::EqualY); }
+void BOM::EqualX() { Command(KvCADLib02::EqualX); }
+void BOM::WriteBom() { WriteBomCommand(); }
+void BOM::Sms() { Command(SilentRebuildAll); }
+void BOM::WriteDB() { Command(KvCADLib02::WriteDB); }
+void BOM::JoinBom() { Command(KvCADLib02::JoinBom); }
 
 void AddBalloon(Lib02Module& lib) {
   lib.ReadDimScale();

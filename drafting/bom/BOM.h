@@ -13,6 +13,14 @@ class BOM : public kv::com::DispatchOf<BOM> {
   void AddItem();
   void AddWG();
   void AddBJ();
+  void DelItem();
+  void EditItem();
+  void EqualY();
+  void EqualX();
+  void WriteBom();
+  void Sms();
+  void WriteDB();
+  void JoinBom();
 };
 
 // The add flow after command start-up (the host is bound, KvObj made).

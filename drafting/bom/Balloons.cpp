@@ -21,14 +21,6 @@ namespace {
 constexpr const char* kLayer = "BOM";
 constexpr const char* kStyle = "HZ";
 
-bool StartsWithNoCase(const std::string& name, const std::string& prefix) {
-  return cad::NamesEqual(vb::Left(name, vb::Len(prefix)), prefix);
-}
-
-bool IsBlockReference(const cad::Entity& e) {
-  return cad::NamesEqual(e.ObjectName(), "AcDbBlockReference");
-}
-
 bool IsZcClass(const Lib02Module& lib) { return vb::InStr(lib.BalloonClass, "ZC") > 0; }
 
 // A measuring text lives only while it is read.
@@ -128,20 +120,10 @@ void AddBalloonAttribute(const Lib02Module& lib, const std::string& word, const 
   }
 }
 
-std::string MakeBalloonBlock(Lib02Module& lib, const Point3& start, const Point3& end,
-                             const std::string& side, const std::string& blockName) {
-  auto& doc = *lib.AcadDoc;
-  auto space = doc.ModelSpace();
+void FillShelfBalloon(Lib02Module& lib, const std::string& side, cad::Block& def) {
+  auto space = lib.AcadDoc->ModelSpace();
   const bool own = lib.BalloonKind == "Item";
   const bool zc = IsZcClass(lib);
-
-  std::string name = blockName;
-  if (name.empty()) {
-    const int n =
-        FirstFreeNumber(ShelfNumbersInUse(doc, lib.BalloonKind, lib.AsmCode)) + 1;
-    name = "ZnBom" + lib.BalloonKind + lib.AsmCode + Format000(n);
-  }
-  cad::BlockBuild def(doc.GetBlocks(), {0, 0, 0}, name);
 
   std::vector<Measure> texts;
   const std::string codeSpec = vb::Trim(lib.BalloonCode + " " + lib.BalloonSpec);
@@ -156,28 +138,43 @@ std::string MakeBalloonBlock(Lib02Module& lib, const Point3& start, const Point3
 
   const Point3 pc = side == "Left" ? Point3{-(w + 2), 2, 0} : Point3{2, 2, 0};
   const Point3 pa{pc.x + w / 2, -4, 0};
-  AddBalloonAttribute(lib, "Code", pc, 5, lib.BalloonCode, *def.Get());
-  AddBalloonAttribute(lib, "Name", pa, 5, lib.BalloonName, *def.Get());
-  AddBalloonAttribute(lib, "Num", pc, 5, lib.BalloonNum, *def.Get());
+  AddBalloonAttribute(lib, "Code", pc, 5, lib.BalloonCode, def);
+  AddBalloonAttribute(lib, "Name", pa, 5, lib.BalloonName, def);
+  AddBalloonAttribute(lib, "Num", pc, 5, lib.BalloonNum, def);
   if (own) {
-    AddBalloonAttribute(lib, "Mat", pc, 5, lib.BalloonMat, *def.Get());
+    AddBalloonAttribute(lib, "Mat", pc, 5, lib.BalloonMat, def);
   } else {
-    AddBalloonAttribute(lib, "Spec", pc, 5, lib.BalloonSpec, *def.Get());
+    AddBalloonAttribute(lib, "Spec", pc, 5, lib.BalloonSpec, def);
   }
-  AddBalloonAttribute(lib, "Memo", pc, 5, lib.BalloonMemo, *def.Get());
+  AddBalloonAttribute(lib, "Memo", pc, 5, lib.BalloonMemo, def);
   if (own) {
-    AddBalloonAttribute(lib, "Wt", pc, 5, lib.BalloonWt, *def.Get());
+    AddBalloonAttribute(lib, "Wt", pc, 5, lib.BalloonWt, def);
   } else if (zc) {
-    AddBalloonAttribute(lib, "WG", pa, 5, lib.BalloonSpec, *def.Get());
+    AddBalloonAttribute(lib, "WG", pa, 5, lib.BalloonSpec, def);
   } else {
-    AddBalloonAttribute(lib, "WG", pc, 5, codeSpec, *def.Get());
+    AddBalloonAttribute(lib, "WG", pc, 5, codeSpec, def);
   }
-  AddBalloonAttribute(lib, "Kind", pc, 5, own ? lib.BalloonType : lib.BalloonClass, *def.Get());
+  AddBalloonAttribute(lib, "Kind", pc, 5, own ? lib.BalloonType : lib.BalloonClass, def);
 
   const double shelf = side == "Left" ? -(w + 2) : w + 2;
-  def->AddLine({0, 0, 0}, {shelf, 0, 0})->SetLayer(kLayer);
-  def.Commit();
+  def.AddLine({0, 0, 0}, {shelf, 0, 0})->SetLayer(kLayer);
+}
 
+std::string MakeBalloonBlock(Lib02Module& lib, const Point3& start, const Point3& end,
+                             const std::string& side, const std::string& blockName) {
+  auto& doc = *lib.AcadDoc;
+  auto space = doc.ModelSpace();
+  std::string name = blockName;
+  if (name.empty()) {
+    const int n =
+        FirstFreeNumber(ShelfNumbersInUse(doc, lib.BalloonKind, lib.AsmCode)) + 1;
+    name = "ZnBom" + lib.BalloonKind + lib.AsmCode + Format000(n);
+  }
+  {
+    cad::BlockBuild def(doc.GetBlocks(), {0, 0, 0}, name);
+    FillShelfBalloon(lib, side, *def.Get());
+    def.Commit();
+  }
   Insert(*space, end, name, lib.DimScale);
   if (blockName.empty()) {
     space->AddLine(start, end)->SetLayer(kLayer);
@@ -185,6 +182,35 @@ std::string MakeBalloonBlock(Lib02Module& lib, const Point3& start, const Point3
   }
   RefreshPartsList(lib);
   return name;
+}
+
+namespace {
+// How many references anywhere in the drawing use the definition.
+int ReferenceCount(const cad::Document& doc, const cad::Block& def) {
+  int n = 0;
+  doc.ForEachEntity([&](const cad::Entity& e) {
+    if (e.Kind() == cad::EntityKind::BlockReference && !e.IsErased() &&
+        static_cast<const cad::BlockReference&>(e).Definition().get() == &def)
+      ++n;
+  });
+  return n;
+}
+}  // namespace
+
+void RebuildShelfBalloon(Lib02Module& lib, const BlockRefPtr& balloon, const std::string& side) {
+  auto& doc = *lib.AcadDoc;
+  const std::string name = balloon->Name();
+  const auto old = balloon->Definition();
+  if (ReferenceCount(doc, *old) > 1)
+    throw vb::Error(vb::kErrInvalidCall, "标注块<" + name + ">在图中插入了多次，不能重建");
+  const Point3 ip = balloon->InsertionPoint();
+  cad::BlockBuild fresh(doc.GetBlocks(), {0, 0, 0}, "$KvNew$" + name);
+  FillShelfBalloon(lib, side, *fresh.Get());
+  Insert(*doc.ModelSpace(), ip, fresh->Name(), lib.DimScale);
+  balloon->Delete();
+  old->Delete();
+  fresh->SetName(name);
+  fresh.Commit();
 }
 
 std::string MakeStdBalloonBlocks(Lib02Module& lib, const Point3& start, const Point3& end,
@@ -322,23 +348,47 @@ int16_t CountBJBalloons(const Lib02Module& lib, const std::string& itemNo) {
   return count;
 }
 
+std::optional<Point3> LeaderEndPoint(const std::string& kind, const cad::BlockReference& ref) {
+  const Point3 ip = ref.InsertionPoint();
+  if (kind != "BJ") return ip;
+  const std::string name = ref.Name();
+  const int32_t n = vb::Len(name);
+  if (vb::Mid(name, n - 1, 1) != "#") return std::nullopt;
+  const std::string side = vb::Right(name, 1);
+  if (side == "R") return Point3{ip.x + 6, ip.y, ip.z};
+  if (side == "L") return Point3{ip.x - 6, ip.y, ip.z};
+  return std::nullopt;
+}
+
+std::vector<std::shared_ptr<cad::Line>> LeaderLines(cad::Document& doc, const Point3& end,
+                                                    const std::string& setName) {
+  constexpr double kTolerance = 0.001;
+  ScopedSelectionSet set(doc, setName);
+  set->Select(cad::acSelectionSetCrossing, {end.x - kTolerance, end.y - kTolerance, end.z},
+              {end.x + kTolerance, end.y + kTolerance, end.z});
+  auto near = [&](const Point3& p) {
+    return std::hypot(p.x - end.x, p.y - end.y) <= kTolerance;
+  };
+  std::vector<std::shared_ptr<cad::Line>> lines;
+  for (const auto& e : set->Items()) {
+    if (!cad::NamesEqual(e->ObjectName(), "AcDbLine") || !cad::NamesEqual(e->Layer(), kLayer))
+      continue;
+    auto line = std::static_pointer_cast<cad::Line>(e);
+    if (near(line->StartPoint()) || near(line->EndPoint())) lines.push_back(line);
+  }
+  return lines;
+}
+
 void RemoveBalloon(Lib02Module& lib, const BlockRefPtr& balloon) {
   auto& doc = *lib.AcadDoc;
+  std::vector<std::shared_ptr<cad::Line>> lines;
+  if (const auto end = LeaderEndPoint(lib.BalloonKind, *balloon))
+    lines = LeaderLines(doc, *end, "DelNode");
   DeleteLeaderBlock(lib, *balloon);
-  const std::string name = balloon->Name();
-  const Point3 ip = balloon->InsertionPoint();
-  const int32_t n = vb::Len(name);
-  if (lib.BalloonKind == "BJ" && vb::Mid(name, n - 1, 1) != "#") {
-    balloon->Delete();
-  } else {
-    auto set = doc.SelectionSets().Add("DelNode");
-    set->Select(cad::acSelectionSetCrossing, ip, {ip.x, ip.y - 1, ip.z});
-    set->Erase();
-    set->Delete();
-  }
-  // A reference the window missed would keep its definition alive.
-  if (!balloon->IsErased()) balloon->Delete();
-  if (auto def = doc.GetBlocks().Find(name)) def->Delete();
+  const auto def = balloon->Definition();
+  for (const auto& line : lines) line->Delete();
+  balloon->Delete();
+  if (!doc.GetBlocks().IsReferenced(*def)) def->Delete();
 }
 
 namespace {
@@ -347,8 +397,20 @@ bool IsLetter(const std::string& ch) {
   return ch.size() == 1 && ((ch[0] >= 'A' && ch[0] <= 'Z') || (ch[0] >= 'a' && ch[0] <= 'z'));
 }
 
-// [x + step]: the text read as a decimal number, the step added, written plainly.
-std::string Plus(const std::string& x, int step) { return vb::CStr(vb::CDbl(x) + step); }
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// [x + step]: the text read as a decimal number, the step added. A number written with
+// leading zeros keeps its width, so a code stays inside its zero-padded assembly.
+std::string Plus(const std::string& x, int step) {
+  const double sum = vb::CDbl(x) + step;
+  std::string text = vb::CStr(sum);
+  if (x.size() > 1 && x[0] == '0' && AllDigits(x) && AllDigits(text) &&
+      text.size() < x.size())
+    text.insert(0, x.size() - text.size(), '0');
+  return text;
+}
 
 std::string ShiftCode(const std::string& asmCode, const std::string& p, const std::string& s,
                       int step) {
@@ -386,46 +448,109 @@ std::string ShiftCode(const std::string& asmCode, const std::string& p, const st
   return p + afterSlash(s);
 }
 
-// The order in which following codes are rewritten.
-bool CodeGreater(const std::string& asmCode, const std::string& a, const std::string& b) {
-  if (vb::InStr(asmCode, "&") == 0) return a > b;
-  auto number = [&](std::string t) {
-    while (!t.empty() && t.back() >= 'A' && t.back() <= 'Z') t.pop_back();
-    if (vb::Right(t, 2) == "00") t = vb::Left(t, vb::Len(t) - 2);
-    return vb::CInt(vb::Mid(t, vb::Len(asmCode) + 1));
-  };
-  return number(a) > number(b);
+// The number a combined code is ordered by: trailing capitals and one "00" dropped, the rest
+// after the assembly code read as a 16-bit integer.
+int16_t CombinedNumber(const std::string& asmCode, std::string t) {
+  while (!t.empty() && t.back() >= 'A' && t.back() <= 'Z') t.pop_back();
+  if (vb::Right(t, 2) == "00") t = vb::Left(t, vb::Len(t) - 2);
+  return vb::CInt(vb::Mid(t, vb::Len(asmCode) + 1));
 }
 
+std::string FirstText(const BlockRefPtr& ref) { return AttributeText(*ref, 0); }
+
+std::string StepWord(int step) { return step > 0 ? "加1" : "减1"; }
+
 }  // namespace
+
+std::string ShiftedCode(const std::string& asmCode, const std::string& code, int step) {
+  const std::string head = vb::Left(asmCode, 1);
+  const std::string p = IsLetter(head) ? head : std::string();
+  return ShiftCode(asmCode, p, p.empty() ? code : vb::Mid(code, 2), step);
+}
+
+void SortBalloonsByCode(const Lib02Module& lib, std::vector<BlockRefPtr>& balloons) {
+  const bool combined = vb::InStr(lib.AsmCode, "&") > 0;
+  // A combined code is read once, when it is first compared, so a failure names its balloon.
+  std::vector<std::optional<int16_t>> numbers(balloons.size());
+  auto number = [&](size_t i) {
+    if (!numbers[i]) {
+      const std::string t = FirstText(balloons[i]);
+      try {
+        numbers[i] = CombinedNumber(lib.AsmCode, t);
+      } catch (const vb::Error&) {
+        throw vb::Error(vb::kErrTypeMismatch, "零件<" + t + ">（标注块" + balloons[i]->Name() +
+                                                  "）的代号在结合部代号后不是-32768到32767之间的整数");
+      }
+    }
+    return *numbers[i];
+  };
+  for (size_t i = 0; i + 1 < balloons.size(); ++i) {
+    for (size_t j = i + 1; j < balloons.size(); ++j) {
+      const bool greater = combined ? number(i) > number(j)
+                                    : FirstText(balloons[i]) > FirstText(balloons[j]);
+      if (greater) {
+        std::swap(balloons[i], balloons[j]);
+        std::swap(numbers[i], numbers[j]);
+      }
+    }
+  }
+}
 
 void ShiftFollowingCodes(Lib02Module& lib, const std::string& mode, const std::string& code) {
   const int step = mode == "Add" ? 1 : -1;
   std::vector<BlockRefPtr> following;
-  for (const auto& e : lib.AcadDoc->ModelSpace()->Entities()) {
-    if (!IsBlockReference(*e)) continue;
-    auto ref = std::static_pointer_cast<cad::BlockReference>(e);
-    if (!StartsWithNoCase(ref->Name(), "ZnBomItem")) continue;
-    const auto attributes = ref->GetAttributes();
-    if (attributes.empty()) continue;
-    const std::string t = attributes[0]->TextString();
+  for (const auto& ref : ModelReferences(*lib.AcadDoc)) {
+    if (!StartsWithNoCase(ref->Name(), "ZnBomItem") || !ref->HasAttributes()) continue;
+    const std::string t = FirstText(ref);
     if (IsProductCode(lib, t) && t >= code) following.push_back(ref);
   }
   if (following.empty()) return;
-  auto first = [](const BlockRefPtr& r) { return r->GetAttributes()[0]->TextString(); };
-  for (size_t i = 0; i + 1 < following.size(); ++i) {
-    for (size_t j = i + 1; j < following.size(); ++j) {
-      if (CodeGreater(lib.AsmCode, first(following[i]), first(following[j]))) {
-        std::swap(following[i], following[j]);
-      }
+  SortBalloonsByCode(lib, following);
+  std::vector<std::string> codes;
+  for (const auto& ref : following) {
+    const std::string t = FirstText(ref);
+    try {
+      codes.push_back(ShiftedCode(lib.AsmCode, t, step));
+    } catch (const vb::Error&) {
+      throw vb::Error(vb::kErrTypeMismatch, "零件<" + t + ">（标注块" + ref->Name() +
+                                                "）的代号不能依次" + StepWord(step) +
+                                                "：代号中的序号部分不是数字。所有代号均未改动");
     }
   }
-  const std::string head = vb::Left(lib.AsmCode, 1);
-  const std::string p = IsLetter(head) ? head : std::string();
-  for (const auto& ref : following) {
-    const std::string t = first(ref);
-    const std::string s = p.empty() ? t : vb::Mid(t, 2);
-    ref->GetAttributes()[0]->SetTextString(ShiftCode(lib.AsmCode, p, s, step));
+  for (size_t i = 0; i < following.size(); ++i) {
+    following[i]->GetAttributes()[0]->SetTextString(codes[i]);
+    following[i]->Update();
+  }
+}
+
+void ShiftItemNumbers(Lib02Module& lib, const std::string& mode, const std::string& itemNo) {
+  const int step = mode == "Add" ? 1 : -1;
+  int16_t n = 0;
+  try {
+    n = vb::CInt(itemNo);
+  } catch (const vb::Error&) {
+    throw vb::Error(vb::kErrTypeMismatch, "序号<" + itemNo + ">不是-32768到32767之间的整数，序号均未改动");
+  }
+  std::vector<std::pair<BlockRefPtr, std::string>> planned;
+  for (const auto& ref : ModelReferences(*lib.AcadDoc)) {
+    if (!StartsWithNoCase(ref->Name(), "ZnBomBJ")) continue;
+    const std::string t = FirstText(ref);
+    int16_t value = 0;
+    try {
+      value = vb::CInt(t);
+    } catch (const vb::Error&) {
+      throw vb::Error(vb::kErrTypeMismatch, "标准件标注<" + ref->Name() + ">的序号<" + t +
+                                                ">不是-32768到32767之间的整数，序号均未改动");
+    }
+    if (value < n) continue;
+    const int shifted = value + step;
+    if (shifted < -32768 || shifted > 32767)
+      throw vb::Error(vb::kErrOverflow, "标准件标注<" + ref->Name() + ">的序号" + t + "不能再" +
+                                            StepWord(step) + "（超出-32768到32767），序号均未改动");
+    planned.emplace_back(ref, vb::CStr(static_cast<int32_t>(shifted)));
+  }
+  for (const auto& [ref, text] : planned) {
+    ref->GetAttributes()[0]->SetTextString(text);
     ref->Update();
   }
 }

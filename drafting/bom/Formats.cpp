@@ -44,6 +44,34 @@ void SplitFlaggedMemo(const std::string& stored, std::string& memo, bool& displa
   }
 }
 
+PartTypeBoxes SplitPartType(const std::string& typeString) {
+  PartTypeBoxes boxes;
+  const int32_t slash = vb::InStr(typeString, "/");
+  const std::string before = slash > 0 ? vb::Left(typeString, slash - 1) : typeString;
+  if (slash > 0) boxes.paintMemo = vb::Mid(typeString, slash);
+  for (const char* paint : {"涂漆件", "烤漆件", "喷塑件"}) {
+    const int32_t n = vb::Len(paint);
+    if (vb::Right(before, n) == paint) {
+      boxes.paintType = paint;
+      boxes.partType = vb::Trim(vb::Left(before, vb::Len(before) - n));
+      return boxes;
+    }
+  }
+  if (slash == 0) {
+    boxes.partType = before;
+  } else {
+    boxes.paintType = vb::Trim(before);
+  }
+  return boxes;
+}
+
+std::string RemoveBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out.empty() ? " " : out;
+}
+
 std::string BlankIfEmpty(const std::string& value) { return value.empty() ? " " : value; }
 
 }  // namespace KvCADLib02

@@ -5,6 +5,7 @@
 
 #include "BomFixture.h"
 #include "drafting/bom/Balloons.h"
+#include "drafting/bom/PartsList.h"
 #include "platform/com/Registry.h"
 #include "platform/dxf/Dxf.h"
 #include "platform/vb/Error.h"
@@ -270,7 +271,9 @@ TEST_F(BalloonTest, CodesFollowingAnInsertedCodeMoveUp) {
       {"201", "Sub", "20105", {"20105", "20107"}, {"20104", "20106"}},
       {"201", "Add", "20100A", {"20100A"}, {"20200A"}},
       {"2", "Sub", "20300", {"20300"}, {"20200"}},
-      {"A01", "Add", "A0105", {"A0105"}, {"A106"}},
+      {"A01", "Add", "A0105", {"A0105"}, {"A0106"}},
+      {"A01", "Sub", "A0106", {"A0106", "A0110"}, {"A0105", "A0109"}},
+      {"201", "Add", "20199", {"20199"}, {"20200"}},
       {"201&3", "Add", "201/305", {"201/305"}, {"201/306"}},
       {"201&3", "Add", "201/300A", {"201/300A"}, {"201/400A"}},
   };
@@ -300,6 +303,7 @@ TEST_F(BalloonTest, ThePartsListIsRedrawnOnlyWhenTheDrawingHasOne) {
   EXPECT_EQ(redrawn, 1);
   SetPartsListWriter(nullptr);
   AddOwnBalloon("20104", {0, 90, 0});
+  InstallPartsListWriter();
 }
 
 TEST_F(BalloonTest, LineBreaksAndControlCharactersSurviveTheFile) {
@@ -333,7 +337,10 @@ TEST(KvCADLib02Library, RegistersTheBillOfMaterialsCommands) {
   for (const auto& c : registry.Classes())
     if (c.progId == "KvCADLib02.BOM")
       for (const auto& m : c.members) members.push_back(m.name);
-  EXPECT_EQ(members, (std::vector<std::string>{"AddItem", "AddWG", "AddBJ"}));
+  EXPECT_EQ(members, (std::vector<std::string>{"AddItem", "AddWG", "AddBJ", "DelItem", "EditItem",
+                                               "EqualY", "EqualX", "WriteBom", "Sms", "WriteDB",
+                                               "JoinBom"}));
+  ASSERT_TRUE(registry.IsRegistered("KvCADLib02.AsmTool"));
 }
 
 }  // namespace
