@@ -39,17 +39,15 @@ void MoveBalloon(cad::Document& doc, const BlockRefPtr& balloon, int axis, doubl
   Point3 ip = balloon->InsertionPoint();
   const double delta = value - (axis == 0 ? ip.x : ip.y);
   if (const auto end = LeaderEndPoint(BalloonKindOf(balloon->Name()), *balloon)) {
-    for (const auto& line : LeaderLines(doc, *end, "ChgLine")) {
-      const Point3 s = line->StartPoint();
-      const bool startAtBalloon = std::hypot(s.x - end->x, s.y - end->y) <=
-                                  std::hypot(line->EndPoint().x - end->x, line->EndPoint().y - end->y);
-      Point3 p = startAtBalloon ? s : line->EndPoint();
+    auto atBalloon = [&](const Point3& p) { return std::hypot(p.x - end->x, p.y - end->y) <= 0.001; };
+    auto moved = [&](Point3 p) {
       (axis == 0 ? p.x : p.y) += delta;
-      if (startAtBalloon) {
-        line->SetStartPoint(p);
-      } else {
-        line->SetEndPoint(p);
-      }
+      return p;
+    };
+    for (const auto& line : LeaderLines(doc, *end, "ChgLine")) {
+      const Point3 s = line->StartPoint(), e = line->EndPoint();
+      if (atBalloon(s)) line->SetStartPoint(moved(s));
+      if (atBalloon(e)) line->SetEndPoint(moved(e));
       line->Update();
     }
   }

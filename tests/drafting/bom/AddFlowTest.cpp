@@ -33,7 +33,6 @@ class AddFlowTest : public BomTest {
     ADD_FAILURE() << name << " is not in the saved drawing";
     return {};
   }
-  std::string Shown() const { return transcript_.Text(); }
 };
 
 TEST_F(AddFlowTest, OwnPartFromTheDialogToTheSavedDrawing) {

@@ -10,6 +10,8 @@
 #include "drafting/bom/FrmBJ.h"
 #include "drafting/bom/FrmPart.h"
 #include "drafting/bom/FrmWG.h"
+#include "drafting/bom/FrmJoinBom.h"
+#include "drafting/bom/FrmStructureInlib.h"
 #include "platform/forms/Form.h"
 #include "drafting/bom/Balloons.h"
 #include "platform/dxf/Dxf.h"
@@ -46,7 +48,12 @@ vb::Variant BomKvCAD::SetCn(std::string user, std::string pwd) {
   (void)user;
   (void)pwd;
   auto cn = std::make_shared<kv::db::Connection>();
-  cn->OpenLocalFile(DatabaseFile);
+  if (!ServerSchema.empty()) {
+    cn->Open(ServerConnection);
+    cn->Execute("SET search_path TO \"" + ServerSchema + "\"");
+  } else {
+    cn->OpenLocalFile(DatabaseFile);
+  }
   Handed.push_back(cn);
   return vb::Variant(std::make_shared<kv::services::ConnectionObject>(cn));
 }
@@ -122,6 +129,10 @@ void BomTest::SetUpTestSuite() {
              "Q600-10103", "借用轴", "3.5", "45", "用45钢棒改制显示", "标准件改制");
   cn.Close();
   BomKvCAD::DatabaseFile = file.string();
+  // The export template as the build ships it.
+  std::filesystem::copy_file(std::filesystem::path(KVCAD_BINARY_DIR) / "shipped" / "KvCAD" / "DB" /
+                                 "KvBOM模板.db",
+                             root_ / "KvCAD" / "DB" / "KvBOM模板.db");
   BomKvCAD::Install();
   auto& reg = kv::com::Registry::Current();
   if (!reg.IsRegistered("KvCADLib02.BOM")) reg.Register<BOM>("KvCADLib02.BOM");
@@ -130,6 +141,8 @@ void BomTest::SetUpTestSuite() {
 
 void BomTest::SetUp() {
   ResetLibrary();
+  std::filesystem::remove_all(UserData());
+  std::filesystem::create_directories(UserData());
   BomKvCAD::UserKind = "个人用户";
   BomKvCAD::Handed.clear();
   app_ = cad::Application::Create(root_.string());
@@ -144,7 +157,7 @@ void BomTest::SetUp() {
 void BomTest::TearDown() {
   const std::initializer_list<kv::forms::Form*> dialogs{
       &FrmPaintPart::Instance(), &FrmPart::Instance(), &FrmWGBM::Instance(), &FrmWG::Instance(),
-      &FrmBJ::Instance()};
+      &FrmBJ::Instance(), &FrmStructureInlib::Instance(), &FrmJoinBom::Instance()};
   bool leftOpen = false;
   for (kv::forms::Form* f : dialogs) leftOpen |= f->IsLoaded();
   if (!leftOpen) {
@@ -171,12 +184,18 @@ void BomTest::Prompts(std::vector<cad::InputAnswer> answers) {
 }
 
 void BomTest::RunCommand(const std::string& method, const std::string& script) {
+  Scripted(script, [&] {
+    auto bom = kv::com::CreateObject("KvCADLib02.BOM");
+    kv::com::Invoke(bom, method);
+  });
+}
+
+void BomTest::Scripted(const std::string& script, const std::function<void()>& body) {
   kv::forms::Script s(script, "test.kvs");
   kv::forms::ScriptDriver driver(s);
   kv::forms::DriverScope scope(driver, &transcript_);
-  auto bom = kv::com::CreateObject("KvCADLib02.BOM");
-  kv::com::Invoke(bom, method);
-  EXPECT_TRUE(s.AtEnd()) << "script lines left after " << method << " at line " << s.LastLine();
+  body();
+  EXPECT_TRUE(s.AtEnd()) << "script lines left at line " << s.LastLine();
 }
 
 void BomTest::AddTitleBlock(const std::string& drawingCode) {
@@ -213,6 +232,63 @@ std::shared_ptr<cad::BlockReference> BomTest::AddOwnBalloon(const std::string& c
   l.BalloonType = "";
   const std::string name = MakeBalloonBlock(l, {end.x - 20, end.y - 20, 0}, end, "Right", "");
   return FindRef(name);
+}
+
+std::shared_ptr<cad::BlockReference> BomTest::AddOwnPart(const std::vector<std::string>& f,
+                                                         cad::Point3 start, cad::Point3 end,
+                                                         const std::string& side) {
+  auto& l = lib();
+  l.BalloonKind = "Item";
+  l.BalloonCode = f.at(0);
+  l.BalloonName = f.at(1);
+  l.BalloonNum = f.at(2);
+  l.BalloonMat = f.at(3);
+  l.BalloonMemo = f.at(4);
+  l.BalloonWt = f.at(5);
+  l.BalloonType = f.at(6);
+  return FindRef(MakeBalloonBlock(l, start, end, side, ""));
+}
+
+std::shared_ptr<cad::BlockReference> BomTest::AddPurchased(const std::vector<std::string>& f,
+                                                           cad::Point3 end) {
+  auto& l = lib();
+  l.BalloonKind = "WG";
+  l.BalloonCode = f.at(0);
+  l.BalloonName = f.at(1);
+  l.BalloonNum = f.at(2);
+  l.BalloonSpec = f.at(3);
+  l.BalloonMemo = f.at(4);
+  l.BalloonClass = f.at(5);
+  return FindRef(MakeBalloonBlock(l, {end.x - 20, end.y - 20, 0}, end, "Right", ""));
+}
+
+std::string BomTest::AddStdGroup(const std::vector<std::vector<std::string>>& rows,
+                                 cad::Point3 start, cad::Point3 end, const std::string& side) {
+  auto& l = lib();
+  l.BalloonKind = "BJ";
+  std::vector<std::string>* lists[] = {&l.StdNo, &l.StdName, &l.StdCode, &l.StdSpec, &l.StdNum,
+                                       &l.StdMemo};
+  for (size_t k = 0; k < 6; ++k) {
+    lists[k]->clear();
+    for (const auto& r : rows) lists[k]->push_back(r.at(k));
+    lists[k]->emplace_back();
+  }
+  return MakeStdBalloonBlocks(l, start, end, end, side, "");
+}
+
+void BomTest::Selects(std::vector<std::shared_ptr<cad::Entity>> entities) {
+  input_->Push(cad::InputAnswer::OfEntities(std::move(entities)));
+}
+
+std::vector<std::string> BomTest::FirstAttributes(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& e : doc_->ModelSpace()->Entities()) {
+    if (e->Kind() != cad::EntityKind::BlockReference || e->IsErased()) continue;
+    auto ref = std::static_pointer_cast<cad::BlockReference>(e);
+    if (ref->Name().rfind(prefix, 0) == 0 && ref->HasAttributes())
+      out.push_back(ref->GetAttributes()[0]->TextString());
+  }
+  return out;
 }
 
 std::shared_ptr<cad::BlockReference> BomTest::FindRef(const std::string& name) const {

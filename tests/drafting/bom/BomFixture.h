@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class BomKvCAD : public kv::com::DispatchOf<BomKvCAD> {
   static void Install();
 
   static inline std::string DatabaseFile;
+  // When set, SetCn opens the PostgreSQL server instead, inside this schema.
+  static inline std::string ServerConnection, ServerSchema;
   static inline std::string UserKind = "个人用户";
   // Every connection handed out, to prove each one was closed again.
   static inline std::vector<std::weak_ptr<kv::db::Connection>> Handed;
@@ -62,12 +65,37 @@ class BomTest : public ::testing::Test {
   // Runs BOM.<method> through the class registry with the script answering every dialog and
   // message box; the transcript keeps what was shown.
   void RunCommand(const std::string& method, const std::string& script);
+  // Runs any code with the script answering its dialogs and message boxes.
+  void Scripted(const std::string& script, const std::function<void()>& body);
 
   // Fixture drawings.
   void AddTitleBlock(const std::string& drawingCode);
   void AddMarker(const std::string& stored, const std::vector<std::string>& values);
   std::shared_ptr<kv::cad::BlockReference> AddOwnBalloon(const std::string& code,
                                                          kv::cad::Point3 end);
+  // An own-part balloon with every field given (name, quantity, material, memo, weight, type).
+  std::shared_ptr<kv::cad::BlockReference> AddOwnPart(const std::vector<std::string>& fields,
+                                                      kv::cad::Point3 start, kv::cad::Point3 end,
+                                                      const std::string& side = "Right");
+  // A purchased-part balloon: code, name, quantity, specification, memo, class code.
+  std::shared_ptr<kv::cad::BlockReference> AddPurchased(const std::vector<std::string>& fields,
+                                                        kv::cad::Point3 end);
+  // A standard-part group, one row each: item number, name, code, size, quantity, memo.
+  // Returns the first circle's name.
+  std::string AddStdGroup(const std::vector<std::vector<std::string>>& rows,
+                          kv::cad::Point3 start, kv::cad::Point3 end,
+                          const std::string& side = "Right");
+  // The next on-screen selection takes these entities.
+  void Selects(std::vector<std::shared_ptr<kv::cad::Entity>> entities);
+  // The first attributes of the balloons of a kind prefix, in model-space order.
+  std::vector<std::string> FirstAttributes(const std::string& prefix) const;
+  template <class T>
+  std::vector<std::shared_ptr<T>> ModelEntities(kv::cad::EntityKind kind) const {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& e : doc_->ModelSpace()->Entities())
+      if (e->Kind() == kind && !e->IsErased()) out.push_back(std::static_pointer_cast<T>(e));
+    return out;
+  }
   std::shared_ptr<kv::cad::BlockReference> FindRef(const std::string& name) const;
   std::vector<std::string> BlockNames(const std::string& prefix) const;
   std::vector<std::string> Attributes(const kv::cad::BlockReference& ref) const;
@@ -75,6 +103,16 @@ class BomTest : public ::testing::Test {
   std::vector<std::string> CheckedByEzdxf();
   // The drawing saved to DXF and read back.
   std::shared_ptr<kv::cad::Document> SavedAndRead();
+
+  // The user-data folder of the test root, emptied before each test.
+  static std::filesystem::path UserData() { return root_ / "KvCAD" / "用户数据"; }
+  std::string Shown() const { return transcript_.Text(); }
+  // How many transcript lines of this kind ("msgbox", "dialog", ...) hold the text.
+  int Count(const std::string& kind, const std::string& text) const {
+    int n = 0;
+    for (const auto& [k, t] : transcript_.Lines()) n += k == kind && t.find(text) != std::string::npos;
+    return n;
+  }
 
   static std::filesystem::path root_;
   std::shared_ptr<kv::cad::Application> app_;
