@@ -42,15 +42,29 @@ class HostRun : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  int Run(const std::string& script, std::vector<std::string>& transcript) {
+  int Run(const std::string& script, std::vector<std::string>& transcript,
+          const std::string& drawing = {}) {
     const auto file = dir_ / "s.kvs";
     std::ofstream(file) << script;
     int status = 0;
     transcript = Lines(std::string(KVCAD_EXE) + " run --root " + (dir_ / "root").string() +
+                           (drawing.empty() ? std::string() : " --drawing " + drawing) +
                            " --script " + file.string() + " --out " + (dir_ / "out.dxf").string() +
                            " 2>&1",
                        status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Rows of a query on an SQLite file, as Python's sqlite3 reads them.
+  std::vector<std::string> Sql(const std::filesystem::path& file, const std::string& query) {
+    const auto py = dir_ / "q.py";
+    std::ofstream(py) << "import sqlite3,sys\n"
+                         "for r in sqlite3.connect(sys.argv[1]).execute(sys.argv[2]):\n"
+                         "  print('|'.join('-' if v is None else str(v) for v in r))\n";
+    int status = 0;
+    const char* python = std::getenv("KV_PYTHON");
+    return Lines(std::string(python ? python : "/usr/bin/python3") + " " + py.string() + " '" +
+                     file.string() + "' '" + query + "'",
+                 status);
   }
   std::vector<std::string> Facts() {
     int status = 0;
@@ -97,6 +111,64 @@ TEST_F(HostRun, BalloonsForABoltedJoint) {
                            "attrib=ZnBomWG201001|ItemKind|ZC0101", "attrib=ZnBomWG201001|WG|25×52×15",
                            "xdata=BLOCK_RECORD:ZnAsmName201|ProductID|1000:Q517;1000:"})
     EXPECT_TRUE(has(line)) << line << "\n" << all;
+}
+TEST_F(HostRun, SetupShipsTheExportTemplate) {
+  const auto tmpl = dir_ / "root" / "KvCAD" / "DB" / "KvBOM模板.db";
+  ASSERT_TRUE(std::filesystem::exists(tmpl));
+  EXPECT_EQ(Sql(tmpl, "SELECT name FROM sqlite_master"), (std::vector<std::string>{"项目数据"}));
+  EXPECT_TRUE(Sql(tmpl, "SELECT * FROM \"项目数据\"").empty());
+}
+
+TEST_F(HostRun, PartsListCheckInExportAndMergeOnASheet) {
+  std::vector<std::string> transcript;
+  const int rc = Run(
+      "command BOM.AddItem\n"
+      "dialog FrmPart\nset TxtPartCode 20101\nset TxtPartName 法兰\nset TxtPartNum 1\n"
+      "choose CboPartMat 45\nset TxtPartMemo 调质\ncheck ChkDisplay 1\nset TxtAddNum 2\nclick CmdAdd\n"
+      "point 0,0\npoint 30,40\npoint 50,40\n"
+      "command BOM.AddBJ\n"
+      "dialog FrmBJ\nchoose CboBJKind 螺栓\nchoose CboBJName 六角头螺栓\nfocus CboBJSpec\n"
+      "choose CboBJSpec M10×50\nset TxtBJNum 4\nclick CmdMore\nanswer no\n"
+      "point 60,0\npoint 90,30\npoint 120,30\n"
+      "command BOM.WriteBom\n"
+      "dialog FrmStructureInlib\nset TxtAsmName 减速器底座\nset TxtPersonName 张工\n"
+      "set TxtPwd s3cret-门\nset TxtPwdII s3cret-门\nclick CmdAct\npoint 260,60\npoint 260,200\n"
+      "command BOM.AddItem\n"
+      "dialog FrmPart\nset TxtPartName 盖板\nset TxtPartNum 2\nchoose CboPartMat Q235-A\nclick CmdAdd\n"
+      "point 0,-10\npoint 30,-40\npoint 50,-40\n"
+      "command BOM.WriteDB\nstring Q517-20100\nanswer ok\n"
+      "command BOM.WriteDB\nstring Q517-201X\nanswer ok\n"
+      "command BOM.JoinBom\ndialog FrmJoinBom\nset TxtBomName Q517-20100\n"
+      "set TxtSubBomName Q517-201X\nclick CmdAdd\nclick CmdAct\nstring 合并\nanswer ok\n"
+      "command AsmTool.BlkCount\nanswer ok\n"
+      "command AsmTool.NonBlkAttrNull\nanswer ok\n"
+      "command AsmTool.ReCodePart\nanswer ok\n",
+      transcript, KVCAD_SOURCE_DIR "/examples/demo-sheet.dxf");
+  std::string all;
+  for (const auto& l : transcript) all += l + "\n";
+  ASSERT_EQ(rc, 0) << all;
+  EXPECT_EQ(all.find("s3cret"), std::string::npos) << "the password is never shown";
+  EXPECT_NE(all.find("action: FrmStructureInlib: set TxtPwd (hidden)"), std::string::npos);
+  const auto facts = Facts();
+  auto has = [&](const std::string& line) {
+    return std::find(facts.begin(), facts.end(), line) != facts.end();
+  };
+  EXPECT_TRUE(has("audit_errors=0"));
+  EXPECT_TRUE(has("attrib=ZnBomBlock201|Height|140")) << all;
+  EXPECT_TRUE(has("text=20102")) << "the second part is in the redrawn table";
+  const auto db = dir_ / "root" / "KvCAD" / "DB" / "KvCAD.db";
+  EXPECT_EQ(Sql(db, "SELECT \"结点代号\", \"结点数量\", \"备注\", \"备件数量\", \"顺序号\" FROM \"产品结构\" ORDER BY \"顺序号\""),
+            (std::vector<std::string>{"Q517-20101|1|调质|2|1", "Q517-20102|2| |-|2",
+                                      "GB5782-86#M10×50#六角头螺栓|4| |-|3"}));
+  const auto record = Sql(db, "SELECT \"入库者\", substr(\"入库密码\", 1, 21), length(\"入库密码\") FROM \"产品结构入库人员信息表\"");
+  EXPECT_EQ(record, (std::vector<std::string>{"张工|pbkdf2-sha256$100000$|118"}));
+  const auto data = dir_ / "root" / "KvCAD" / "用户数据";
+  EXPECT_EQ(Sql(data / "Q517-20100.db", "SELECT \"代号\", \"数量\", \"顺序号\" FROM \"项目数据\" ORDER BY rowid"),
+            (std::vector<std::string>{"20101|1|1", "20102|2|2", "GB5782-86|4|3"}));
+  EXPECT_EQ(Sql(data / "合并.db", "SELECT count(*), max(\"顺序号\") FROM \"项目数据\""),
+            (std::vector<std::string>{"3|3"})) << "no parent code is longer than the child's";
+  EXPECT_NE(all.find("msgbox: [反馈信息] No Error"), std::string::npos);
+  EXPECT_NE(all.find("msgbox: [反馈信息] 更改已完成！"), std::string::npos);
 }
 #else
 TEST(HostRun, NeedsTheHostAndTheServices) { GTEST_SKIP() << "built without kvcad and KvDLL"; }
