@@ -59,11 +59,12 @@ std::optional<int> CurrentNumber(const std::string& name, const KindNames& k,
   return std::max(std::stoi(tail.substr(0, n)), 1);
 }
 
-int NextNumber(const cad::Document& doc, const KindNames& k, const std::string& code) {
+// The numbers of the heads of one kind under the code, as the definitions stand now.
+std::vector<int> NumbersInUse(const cad::Document& doc, const KindNames& k, const std::string& code) {
   std::vector<int> numbers;
   for (const auto& def : doc.GetBlocks())
     if (const auto n = CurrentNumber(def->Name(), k, code, true)) numbers.push_back(*n);
-  return NextFreeNumber(numbers);
+  return numbers;
 }
 
 std::string Key(const cad::BlockReference& ref) {
@@ -74,8 +75,11 @@ std::string Key(const cad::BlockReference& ref) {
 }  // namespace
 
 int NextFreeNumber(std::vector<int> numbers) {
+  // SortIntArray's exchange sort, which raises a repeated number by one for every earlier
+  // equal value, ends in exactly this order: ascending, each at least one above the one before.
   for (auto& n : numbers) n = std::max(n, 1);
-  SortIntArray(numbers);
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t k = 1; k < numbers.size(); ++k) numbers[k] = std::max(numbers[k], numbers[k - 1] + 1);
   for (size_t k = 0; k < numbers.size(); ++k)
     if (numbers[k] != static_cast<int>(k + 1)) return static_cast<int>(k + 1);
   return static_cast<int>(numbers.size()) + 1;
@@ -101,16 +105,21 @@ void AsmTool::ReCodePart() {
     std::string oldName, newName;
   };
   std::vector<Renamed> renamed;
+  // The numbers in use are read once; each renamed definition adds the one it takes.
+  std::vector<int> used[3];
+  for (size_t k = 0; k < 3; ++k) used[k] = NumbersInUse(doc, kKinds[k], *code);
   const std::vector<std::shared_ptr<cad::Block>> defs = doc.GetBlocks().Items();
   for (const auto& def : defs) {
-    for (const auto& k : kKinds) {
+    for (size_t k = 0; k < 3; ++k) {
+      const KindNames& kind = kKinds[k];
       const std::string name = def->Name();
-      if (!StartsWithNoCase(name, k.prefix) || CurrentNumber(name, k, *code, false)) continue;
-      lib.BalloonKind = k.kind;
-      const std::string fresh =
-          k.prefix + *code + Format000(NextNumber(doc, k, *code)) + (k.circle ? "#R" : "");
+      if (!StartsWithNoCase(name, kind.prefix) || CurrentNumber(name, kind, *code, false)) continue;
+      lib.BalloonKind = kind.kind;
+      const int n = NextFreeNumber(used[k]);
+      const std::string fresh = kind.prefix + *code + Format000(n) + (kind.circle ? "#R" : "");
       def->SetName(fresh);
-      renamed.push_back({&k, name, fresh});
+      used[k].push_back(n);
+      renamed.push_back({&kind, name, fresh});
     }
   }
   // Each leader is the exact "ZnBomLine" + its balloon's name; references follow their

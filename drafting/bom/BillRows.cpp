@@ -50,29 +50,62 @@ int16_t CombinedTail(const std::string& code, int32_t prefixLength) {
   return Int16Of(vb::Mid(t, prefixLength + 1), "零件代号" + code + "在结合部代号后的部分");
 }
 
-bool AfterWithoutPrefix(const std::string& ci, const std::string& cj, bool bRule) {
-  const bool di = HasDash(ci), dj = HasDash(cj);
-  if (!di && !dj) return ci > cj;
-  if (di && !dj) return true;
-  if (!di && dj) return false;
-  if (bRule && vb::InStr(ci, "B-") > 0 && vb::InStr(cj, "B-") > 0) return ci > cj;
-  const int16_t pi = ProductNumber(ci), pj = ProductNumber(cj);
-  return pi > pj || (pi == pj && ci > cj);
-}
+// An own-part code with what the order reads from it, each number worked out when a comparison
+// first needs it (so a code that is never compared that way never fails).
+struct OwnKey {
+  std::string code;
+  bool dash = false, bDash = false, inAssembly = false;
+  std::optional<int16_t> product, tail;
+};
 
-// Whether the own part with code ci comes after the one with code cj.
-bool OwnAfter(const std::string& asmCode, const std::string& ci, const std::string& cj) {
-  const std::string a = vb::Replace(asmCode, "&", "/", 1, 1);
-  if (a.empty()) return AfterWithoutPrefix(ci, cj, false);
-  const bool bi = StartsWithExact(ci, a), bj = StartsWithExact(cj, a);
-  if (bi && bj) {
-    if (vb::InStr(asmCode, "&") == 0) return ci > cj;
-    return CombinedTail(ci, vb::Len(a)) > CombinedTail(cj, vb::Len(a));
+// The rule for own-part codes: the assembly prefix is AsmCode with its first "&" as "/".
+class OwnOrder {
+ public:
+  explicit OwnOrder(const std::string& asmCode)
+      : combined_(vb::InStr(asmCode, "&") > 0), prefix_(vb::Replace(asmCode, "&", "/", 1, 1)) {}
+
+  OwnKey Key(std::string code) const {
+    OwnKey k;
+    k.dash = HasDash(code);
+    k.bDash = vb::InStr(code, "B-") > 0;
+    k.inAssembly = !prefix_.empty() && StartsWithExact(code, prefix_);
+    k.code = std::move(code);
+    return k;
   }
-  if (!bi && bj) return true;
-  if (bi && !bj) return false;
-  return AfterWithoutPrefix(ci, cj, true);
-}
+
+  // Whether the part with key i comes after the one with key j.
+  bool After(OwnKey& i, OwnKey& j) const {
+    if (prefix_.empty()) return WithoutPrefix(i, j, false);
+    if (i.inAssembly && j.inAssembly) {
+      if (!combined_) return i.code > j.code;
+      return Tail(i) > Tail(j);
+    }
+    if (!i.inAssembly && j.inAssembly) return true;
+    if (i.inAssembly && !j.inAssembly) return false;
+    return WithoutPrefix(i, j, true);
+  }
+
+ private:
+  bool WithoutPrefix(OwnKey& i, OwnKey& j, bool bRule) const {
+    if (!i.dash && !j.dash) return i.code > j.code;
+    if (i.dash && !j.dash) return true;
+    if (!i.dash && j.dash) return false;
+    if (bRule && i.bDash && j.bDash) return i.code > j.code;
+    const int16_t pi = Product(i), pj = Product(j);
+    return pi > pj || (pi == pj && i.code > j.code);
+  }
+  static int16_t Product(OwnKey& k) {
+    if (!k.product) k.product = ProductNumber(k.code);
+    return *k.product;
+  }
+  int16_t Tail(OwnKey& k) const {
+    if (!k.tail) k.tail = CombinedTail(k.code, vb::Len(prefix_));
+    return *k.tail;
+  }
+
+  bool combined_;
+  std::string prefix_;
+};
 
 // The exchange sort all three orders use: each position against every later one, swapping
 // when the entry at i must come after the entry at j.
@@ -100,17 +133,18 @@ const char* const kMarks[] = {"，", ",", ";", "：", ".", "。"};
 }  // namespace
 
 void SortOwnCodes(const std::string& asmCode, std::vector<std::string>& codes) {
-  ExchangeSort(codes, [&](const std::string& a, const std::string& b) {
-    return OwnAfter(asmCode, a, b);
-  });
+  const OwnOrder order(asmCode);
+  std::vector<OwnKey> keys;
+  for (auto& c : codes) keys.push_back(order.Key(std::move(c)));
+  ExchangeSort(keys, [&](OwnKey& a, OwnKey& b) { return order.After(a, b); });
+  for (size_t i = 0; i < keys.size(); ++i) codes[i] = std::move(keys[i].code);
 }
 
 void SortOwnBalloons(Lib02Module& lib, std::vector<BlockRefPtr>& balloons) {
-  std::vector<std::pair<std::string, BlockRefPtr>> keyed;
-  for (const auto& b : balloons) keyed.emplace_back(AttributeText(*b, 0), b);
-  ExchangeSort(keyed, [&](const auto& a, const auto& b) {
-    return OwnAfter(lib.AsmCode, a.first, b.first);
-  });
+  const OwnOrder order(lib.AsmCode);
+  std::vector<std::pair<OwnKey, BlockRefPtr>> keyed;
+  for (const auto& b : balloons) keyed.emplace_back(order.Key(AttributeText(*b, 0)), b);
+  ExchangeSort(keyed, [&](auto& a, auto& b) { return order.After(a.first, b.first); });
   for (size_t i = 0; i < keyed.size(); ++i) balloons[i] = keyed[i].second;
 }
 
