@@ -388,6 +388,7 @@ void Blocks::Renamed(const Block& b, const std::string& oldName) {
   auto it = byName_.find(NameKey(oldName));
   if (it != byName_.end() && it->second == &b) byName_.erase(it);
   byName_[NameKey(b.name_)] = const_cast<Block*>(&b);
+  if (doc) doc->NoteBlockRenamed(const_cast<Block&>(b), oldName);
 }
 std::shared_ptr<Block> Blocks::Add(const Point3& origin, const std::string& name) {
   ValidateSymbolName(name, "块");
@@ -404,6 +405,7 @@ std::shared_ptr<Block> Blocks::AddRaw(const std::string& name, const std::string
   else b->handle_ = handle;
   items_.push_back(b);
   byName_[NameKey(name)] = b.get();
+  if (doc) doc->NoteBlockAdded(b);
   return b;
 }
 
@@ -425,6 +427,7 @@ void Blocks::Remove(const std::string& name) {
     if (b->IsLayout()) RaiseHost("不能删除 \"" + b->name_ + "\"");
     if (IsReferenced(*b)) RaiseHost("块 \"" + b->name_ + "\" 正在被引用，不能删除");
     auto gone = b;
+    if (doc) doc->NoteBlockRemoved(gone, i);
     byName_.erase(NameKey(gone->name_));
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
     gone->erased_ = true;

@@ -628,6 +628,35 @@ bool Document::UndoLastStep() {
     }
     e->MarkErased(true);
   }
+  // The block table before the erased entities come back, so that entities of a removed
+  // definition find it again: new definitions go (their references went above), renamed ones
+  // take their names back, removed ones return to their places.
+  auto& items = blocks_.items_;
+  std::unordered_set<const Block*> gone;
+  for (const auto& b : step.blocksAdded) {
+    if (b->erased_) continue;
+    gone.insert(b.get());
+    blocks_.byName_.erase(NameKey(b->name_));
+    b->erased_ = true;
+    for (auto& e : b->entities_) e->MarkErased(true);
+  }
+  items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& b) { return gone.count(b.get()) > 0; }),
+              items.end());
+  for (auto it = step.blocksRenamed.rbegin(); it != step.blocksRenamed.rend(); ++it) {
+    auto b = it->b.lock();
+    if (!b || b->erased_) continue;
+    blocks_.byName_.erase(NameKey(b->name_));
+    b->name_ = it->oldName;
+    blocks_.byName_[NameKey(b->name_)] = b.get();
+  }
+  for (auto it = step.blocksRemoved.rbegin(); it != step.blocksRemoved.rend(); ++it) {
+    const auto& b = it->b;
+    if (blocks_.Find(b->name_)) continue;  // its name went to another definition meanwhile
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(it->index, items.size())), b);
+    blocks_.byName_[NameKey(b->name_)] = b.get();
+    b->erased_ = false;
+    for (auto& e : b->entities_) e->MarkErased(false);
+  }
   for (auto it = step.erased.rbegin(); it != step.erased.rend(); ++it) {
     auto& e = it->e;
     if (it->owner) {
@@ -654,14 +683,33 @@ void Document::NoteAdded(const std::shared_ptr<Entity>& e) {
   if (inCommand_ && !undoing_) {
     open_.added.push_back(e);
     open_.seen[e.get()] = e;
+    open_.made[e.get()] = e;
   }
 }
 
 void Document::NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t index) {
   if (undoing_) return;
-  if (inCommand_) open_.erased.push_back({e, owner, index});
+  // An entity the same step made and erased again (a measuring text) has nothing to bring back.
+  if (inCommand_ && !open_.Made(*e)) open_.erased.push_back({e, owner, index});
   const int32_t id = e->Ident().objectId;
   Notify([&](const DocumentEvents& ev) { if (ev.objectErased) ev.objectErased(id); });
+}
+
+void Document::NoteBlockAdded(const std::shared_ptr<Block>& b) {
+  if (!inCommand_ || undoing_) return;
+  open_.blocksAdded.push_back(b);
+  open_.blocksMade.insert(b.get());
+}
+
+// A definition the step made is removed by its undo whatever happened to it since (a failed
+// build removed it again, it was renamed), so only older ones are recorded.
+void Document::NoteBlockRemoved(const std::shared_ptr<Block>& b, size_t index) {
+  if (inCommand_ && !undoing_ && !open_.blocksMade.count(b.get())) open_.blocksRemoved.push_back({b, index});
+}
+
+void Document::NoteBlockRenamed(Block& b, const std::string& oldName) {
+  if (inCommand_ && !undoing_ && !open_.blocksMade.count(&b))
+    open_.blocksRenamed.push_back({b.shared_from_this(), oldName});
 }
 
 void Document::NoteModified(Entity& e) {

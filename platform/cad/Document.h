@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/cad/Block.h"
@@ -169,6 +170,10 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   void NoteAdded(const std::shared_ptr<Entity>& e);
   void NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t index);
   void NoteModified(Entity& e);
+  // Block definitions made, removed and renamed during a command, for its undo.
+  void NoteBlockAdded(const std::shared_ptr<Block>& b);
+  void NoteBlockRemoved(const std::shared_ptr<Block>& b, size_t index);
+  void NoteBlockRenamed(Block& b, const std::string& oldName);
   int32_t NextObjectId() { return nextId_++; }
   bool Undoing() const { return undoing_; }
 
@@ -182,7 +187,15 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
     std::vector<Erased> erased;
     struct Modified { std::weak_ptr<Entity> e; std::shared_ptr<Entity> before; };
     std::vector<Modified> modified;
-    bool Empty() const { return added.empty() && erased.empty() && modified.empty(); }
+    std::vector<std::shared_ptr<Block>> blocksAdded;
+    struct RemovedBlock { std::shared_ptr<Block> b; size_t index; };
+    std::vector<RemovedBlock> blocksRemoved;
+    struct RenamedBlock { std::weak_ptr<Block> b; std::string oldName; };
+    std::vector<RenamedBlock> blocksRenamed;
+    bool Empty() const {
+      return added.empty() && erased.empty() && modified.empty() && blocksAdded.empty() &&
+             blocksRemoved.empty() && blocksRenamed.empty();
+    }
     // What was added or snapshotted in this step, by address (checked live, since an address
     // can be reused once its entity is gone).
     std::unordered_map<const Entity*, std::weak_ptr<Entity>> seen;
@@ -190,6 +203,13 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
       auto it = seen.find(&e);
       return it != seen.end() && it->second.lock().get() == &e;
     }
+    // What this step made, which its undo removes whatever happened to it since.
+    std::unordered_map<const Entity*, std::weak_ptr<Entity>> made;
+    bool Made(const Entity& e) const {
+      auto it = made.find(&e);
+      return it != made.end() && it->second.lock().get() == &e;
+    }
+    std::unordered_set<const Block*> blocksMade;
   };
   void Notify(const std::function<void(const DocumentEvents&)>& f) const;
 

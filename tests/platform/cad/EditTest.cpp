@@ -300,6 +300,63 @@ TEST_F(EditTest, UndoReversesTheLastCommandStep) {
   EXPECT_FALSE(doc->UndoLastStep());  // one step only
 }
 
+TEST_F(EditTest, UndoLeavesNothingOfWhatTheStepMadeAndErased) {
+  auto kept = ms->AddLine({0, 0, 0}, {1, 0, 0});
+  doc->StartCommand("MEASURE");
+  auto scratch = ms->AddText("宽度", {0, 0, 0}, 5);
+  scratch->Delete();
+  auto drawn = ms->AddCircle({}, 1);
+  doc->EndCommand();
+  EXPECT_TRUE(doc->UndoLastStep());
+  EXPECT_TRUE(scratch->IsErased());
+  EXPECT_TRUE(drawn->IsErased());
+  ASSERT_EQ(ms->Count(), 1);
+  EXPECT_EQ(ms->Item(0), kept);
+}
+
+TEST_F(EditTest, UndoPutsTheBlockTableBack) {
+  // Before: a definition "OLD" in use, "GONE" unused, "KEEP" to be renamed.
+  doc->GetBlocks().Add({}, "OLD")->AddCircle({}, 1);
+  auto gone = doc->GetBlocks().Add({}, "GONE");
+  gone->AddLine({0, 0, 0}, {1, 1, 0});
+  auto keep = doc->GetBlocks().Add({}, "KEEP");
+  auto ref = ms->InsertBlock({5, 5, 0}, "OLD", 1, 1, 1, 0);
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (const auto& b : doc->GetBlocks()) n.push_back(b->Name());
+    return n;
+  };
+  const auto before = names();
+  doc->StartCommand("REBUILD");
+  // A rebuild as the balloon commands do it: the new definition complete under a temporary
+  // name, then swapped in; a failed build that removed itself; a rename; a removal.
+  auto fresh = doc->GetBlocks().Add({}, "$NEW");
+  fresh->AddLine({0, 0, 0}, {2, 0, 0});
+  auto newRef = ms->InsertBlock({5, 5, 0}, "$NEW", 1, 1, 1, 0);
+  ref->Delete();
+  doc->GetBlocks().Item("OLD")->Delete();
+  fresh->SetName("OLD");
+  doc->GetBlocks().Add({}, "FAILED")->Delete();
+  keep->SetName("KEPT");
+  gone->Delete();
+  doc->EndCommand();
+  ASSERT_TRUE(doc->UndoLastStep());
+  EXPECT_EQ(names(), before);
+  EXPECT_FALSE(ref->IsErased());
+  EXPECT_TRUE(newRef->IsErased());
+  EXPECT_EQ(ref->Name(), "OLD");
+  EXPECT_EQ(ref->Definition()->Entities()[0]->Kind(), EntityKind::Circle);
+  EXPECT_FALSE(gone->IsErased());
+  EXPECT_FALSE(gone->Entities()[0]->IsErased());
+  EXPECT_EQ(doc->GetBlocks().Find("GONE"), gone);
+  EXPECT_EQ(keep->Name(), "KEEP");
+  EXPECT_FALSE(doc->GetBlocks().Find("$NEW"));
+  for (const auto& e : ms->Entities())
+    if (e->Kind() == EntityKind::BlockReference) {
+      EXPECT_FALSE(static_cast<const BlockReference&>(*e).Definition()->IsErased());
+    }
+}
+
 TEST_F(EditTest, UndoRestoresEditedAttributes) {
   doc->GetBlocks().Add({}, "T")->AddAttribute(3, 0, "", {}, "TAG", "old");
   auto ref = ms->InsertBlock({}, "T", 1, 1, 1, 0);
