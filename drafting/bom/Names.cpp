@@ -28,7 +28,7 @@ ScopedSelectionSet::~ScopedSelectionSet() {
   }
 }
 
-void ShowFailure(const kv::vb::Error& e) {
+void ReportFailure(const kv::vb::Error& e) {
   kv::forms::MsgBox(e.Description(), kv::forms::vbCritical, "出错信息");
 }
 

@@ -64,7 +64,7 @@ class ScopedSelectionSet {
 struct CommandStopped {};
 
 // One "出错信息" box with the failure's reason.
-void ShowFailure(const kv::vb::Error& e);
+void ReportFailure(const kv::vb::Error& e);
 
 // The commands' error trap: a pick or prompt ended with Esc, Enter or nothing picked ends the
 // command quietly; any other run-time failure shows its reason once under "出错信息". A script
@@ -78,7 +78,7 @@ void Trapped(F&& body) {
   } catch (const CommandStopped&) {
   } catch (const kv::cad::InputEnded&) {
   } catch (const kv::vb::Error& e) {
-    ShowFailure(e);
+    ReportFailure(e);
   }
 }
 

@@ -17,6 +17,9 @@ namespace KvCADLib02 {
 
 namespace vb = kv::vb;
 namespace cad = kv::cad;
+using partslist::AddTableText;
+using partslist::DrawRowLines;
+using partslist::FitTextWidth;
 
 namespace {
 
@@ -232,6 +235,8 @@ void RemoveTable(cad::Document& doc, const BlockRefPtr& table) {
   if (!doc.GetBlocks().IsReferenced(*def)) def->Delete();
 }
 
+namespace partslist {
+
 void DrawRowLines(double x, double y, cad::Block& block, bool thick) {
   auto top = block.AddLine({x, y + kRow, 0}, {x + kWidth, y + kRow, 0});
   top->SetLayer(kLayer);
@@ -260,6 +265,8 @@ void FitTextWidth(cad::Text& text, double limit) {
   };
   for (int k = 1; k <= 8 && width() >= limit; ++k) text.SetScaleFactor(0.7 - 0.05 * k);
 }
+
+}  // namespace partslist
 
 bool StartsNewGroup(const std::string& asmCode, const std::string& previous,
                     const std::string& code) {

@@ -22,6 +22,9 @@ void InstallPartsListWriter();
 // Removes a parts-list reference with its own definition.
 void RemoveTable(kv::cad::Document& doc, const BlockRefPtr& table);
 
+// The table's own drawing helpers (the sheet tools narrow their texts by another rule).
+namespace partslist {
+
 // The ruling of the row whose lower-left corner is (x, y): its top line (colour 7 when thick)
 // and six verticals, the outer two colour 7.
 void DrawRowLines(double x, double y, kv::cad::Block& block, bool thick);
@@ -30,6 +33,8 @@ std::shared_ptr<kv::cad::Text> AddTableText(const Point3& point, const std::stri
                                             double height, kv::cad::Block& block, double fit);
 // Lowers the width factor in steps of 0.05 while the text is at least `limit` wide, down to 0.3.
 void FitTextWidth(kv::cad::Text& text, double limit);
+}  // namespace partslist
+
 // Whether two blank rows separate own-part row `code` from the row `previous` before it.
 bool StartsNewGroup(const std::string& asmCode, const std::string& previous,
                     const std::string& code);

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cad/Document.h"
+#include "platform/dxf/Dxf.h"
+
 namespace {
 
 #ifdef KVCAD_EXE
@@ -53,6 +56,22 @@ class HostRun : public ::testing::Test {
                            " 2>&1",
                        status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // A sheet whose title block is filled in for assembly Q517-20100, as the sheet tools leave it.
+  std::string SheetWithTitleBlock() {
+    auto doc = kv::cad::Document::Create();
+    static const char* tags[] = {"设计", "校对", "主管", "审定", "日期", "工艺", "标准", "页数", "页码",
+                                 "材料", "重量", "比例", "名称", "代号", "图样", "编码", "幅面"};
+    auto def = doc->GetBlocks().Add({0, 0, 0}, "ZnMXBQ517-20100");
+    double y = 50;
+    for (const char* tag : tags) {
+      def->AddAttribute(3.5, kv::cad::acAttributeModeNormal, "", {235, y -= 2.5, 0}, tag,
+                        std::string(tag) == "代号" ? "Q517-20100" : " ");
+    }
+    doc->ModelSpace()->InsertBlock({0, 0, 0}, "ZnMXBQ517-20100", 1, 1, 1, 0);
+    const auto path = (dir_ / "sheet.dxf").string();
+    kv::dxf::WriteFile(*doc, path);
+    return path;
   }
   // Rows of a query on an SQLite file, as Python's sqlite3 reads them.
   std::vector<std::string> Sql(const std::filesystem::path& file, const std::string& query) {
@@ -143,7 +162,7 @@ TEST_F(HostRun, PartsListCheckInExportAndMergeOnASheet) {
       "command AsmTool.BlkCount\nanswer ok\n"
       "command AsmTool.NonBlkAttrNull\nanswer ok\n"
       "command AsmTool.ReCodePart\nanswer ok\n",
-      transcript, KVCAD_SOURCE_DIR "/examples/demo-sheet.dxf");
+      transcript, SheetWithTitleBlock());
   std::string all;
   for (const auto& l : transcript) all += l + "\n";
   ASSERT_EQ(rc, 0) << all;

@@ -210,7 +210,7 @@ TEST_F(PartsListTest, FitTextWidthStepsDown) {
     double limit;
   } cases[] = {{"M10×40 六角头螺栓", 55}, {"M10×40 内六角圆柱头螺钉全螺纹", 55}, {"短", 55}};
   for (const auto& c : cases) {
-    auto t = AddTableText({0, 0, 0}, c.text, 5, *block, c.limit);
+    auto t = partslist::AddTableText({0, 0, 0}, c.text, 5, *block, c.limit);
     const auto box = t->Extents();
     const double w = box.max.x - box.min.x;
     const double k = (0.7 - t->ScaleFactor()) / 0.05;
