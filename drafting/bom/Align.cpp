@@ -81,9 +81,7 @@ int16_t StackPosition(const std::string& name) {
 
 void EqualY(Lib02Module& lib) {
   auto& doc = *lib.AcadDoc;
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  lib.AsmCode = *code;
+  if (!TakeAsmCode(lib, false)) return;
   lib.ReadDimScale();
   std::vector<BlockRefPtr> balloons;
   for (const auto& ref : References(PickObjects(doc)))
@@ -101,9 +99,7 @@ void AlignOnX(Lib02Module& lib, const Picked& picked, double x) {
 
 void EqualX(Lib02Module& lib) {
   auto& doc = *lib.AcadDoc;
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  lib.AsmCode = *code;
+  if (!TakeAsmCode(lib, false)) return;
   lib.ReadDimScale();
   const Picked picked = PickObjects(doc);
   const auto refs = References(picked);

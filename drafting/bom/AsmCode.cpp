@@ -105,6 +105,14 @@ std::optional<std::string> GetAsmCode(Lib02Module& lib) {
   }
 }
 
+bool TakeAsmCode(Lib02Module& lib, bool clearCheckIn) {
+  const auto code = GetAsmCode(lib);
+  if (!code) return false;
+  if (clearCheckIn && *code != lib.AsmCode) lib.ClearCheckIn();
+  lib.AsmCode = *code;
+  return true;
+}
+
 bool IsProductCode(const Lib02Module& lib, const std::string& code) {
   if (!lib.AsmCode.empty()) {
     const std::string prefix = vb::InStr(lib.AsmCode, "&") > 0

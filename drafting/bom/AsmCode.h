@@ -27,6 +27,11 @@ std::optional<AsmCodeParts> SplitAsmCode(const std::string& code, std::string& m
 // refusal, whose message has been shown (the caller then stops).
 std::optional<std::string> GetAsmCode(Lib02Module& lib);
 
+// The drawing's code into AsmCode, also clearing the check-in mark when the code changed and
+// `clearCheckIn` is set (the add, delete, edit and parts-list commands); false after a
+// refusal, whose message has been shown.
+bool TakeAsmCode(Lib02Module& lib, bool clearCheckIn);
+
 // Whether a part code belongs to the current assembly.
 bool IsProductCode(const Lib02Module& lib, const std::string& code);
 

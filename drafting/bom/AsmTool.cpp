@@ -97,9 +97,8 @@ void AsmTool::ReCodePart() {
   auto& lib = Lib02();
   Bind(lib);
   auto& doc = *lib.AcadDoc;
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  lib.AsmCode = *code;
+  if (!TakeAsmCode(lib, false)) return;
+  const std::string& code = lib.AsmCode;
   struct Renamed {
     const KindNames* kind;
     std::string oldName, newName;
@@ -107,16 +106,16 @@ void AsmTool::ReCodePart() {
   std::vector<Renamed> renamed;
   // The numbers in use are read once; each renamed definition adds the one it takes.
   std::vector<int> used[3];
-  for (size_t k = 0; k < 3; ++k) used[k] = NumbersInUse(doc, kKinds[k], *code);
+  for (size_t k = 0; k < 3; ++k) used[k] = NumbersInUse(doc, kKinds[k], code);
   const std::vector<std::shared_ptr<cad::Block>> defs = doc.GetBlocks().Items();
   for (const auto& def : defs) {
     for (size_t k = 0; k < 3; ++k) {
       const KindNames& kind = kKinds[k];
       const std::string name = def->Name();
-      if (!StartsWithNoCase(name, kind.prefix) || CurrentNumber(name, kind, *code, false)) continue;
+      if (!StartsWithNoCase(name, kind.prefix) || CurrentNumber(name, kind, code, false)) continue;
       lib.BalloonKind = kind.kind;
       const int n = NextFreeNumber(used[k]);
-      const std::string fresh = kind.prefix + *code + Format000(n) + (kind.circle ? "#R" : "");
+      const std::string fresh = kind.prefix + code + Format000(n) + (kind.circle ? "#R" : "");
       def->SetName(fresh);
       used[k].push_back(n);
       renamed.push_back({&kind, name, fresh});

@@ -81,12 +81,7 @@ void BOM::JoinBom() { Command(KvCADLib02::JoinBom); }
 
 void AddBalloon(Lib02Module& lib) {
   lib.ReadDimScale();
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  if (*code != lib.AsmCode) {
-    lib.ClearCheckIn();
-    lib.AsmCode = *code;
-  }
+  if (!TakeAsmCode(lib, true)) return;
   lib.DlgMode = "Add";
   const auto kv = lib.Kv();
   kv.CreateLayer("OBJ", lib.AcadDoc);

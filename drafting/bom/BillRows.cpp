@@ -170,9 +170,7 @@ void SortWgRows(std::vector<BillRow>& rows) {
 void ReadBillRows(Lib02Module& lib, std::vector<BlockRefPtr>& ownBalloons) {
   lib.StdBillRows.clear();
   lib.WgBillRows.clear();
-  const auto code = GetAsmCode(lib);
-  if (!code) throw CommandStopped{};
-  lib.AsmCode = *code;
+  if (!TakeAsmCode(lib, false)) throw CommandStopped{};
   ownBalloons.clear();
   lib.HaveStdRows = lib.HaveWgRows = false;
 

@@ -210,9 +210,7 @@ std::optional<Confirmed> AskCheckIn(Lib02Module& lib, const std::string& code) {
 bool CheckInStructure(Lib02Module& lib) {
   const kv::libcore::CommandData data(lib);
   lib.OpenDatabase();
-  const auto stored = GetAsmCode(lib);
-  if (!stored) return false;
-  lib.AsmCode = *stored;
+  if (!TakeAsmCode(lib, false)) return false;
   const std::string code = lib.CheckInCode();
   std::optional<Confirmed> confirmed;
   if (!lib.IsCheckInVerified()) {

@@ -12,12 +12,7 @@ namespace forms = kv::forms;
 
 void DelItem(Lib02Module& lib) {
   auto& doc = *lib.AcadDoc;
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  if (*code != lib.AsmCode) {
-    lib.ClearCheckIn();
-    lib.AsmCode = *code;
-  }
+  if (!TakeAsmCode(lib, true)) return;
   lib.ReadDimScale();
 
   std::vector<std::shared_ptr<cad::Entity>> picked;

@@ -178,12 +178,7 @@ void EditItem(Lib02Module& lib) {
   auto& doc = *lib.AcadDoc;
   lib.Kv().CreateLayer("BOM", lib.AcadDoc);
   lib.SilentRebuild = false;
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  if (*code != lib.AsmCode) {
-    lib.ClearCheckIn();
-    lib.AsmCode = *code;
-  }
+  if (!TakeAsmCode(lib, true)) return;
   lib.ReadDimScale();
   std::shared_ptr<cad::Entity> picked;
   Point3 at;

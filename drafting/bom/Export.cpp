@@ -148,6 +148,15 @@ std::vector<std::vector<vb::Variant>> ReadExport(const fs::path& file) {
   return rows;
 }
 
+// An exported bill that the merge reads, a failure naming the file and its part in the merge.
+std::vector<std::vector<vb::Variant>> ReadBill(const fs::path& file, const std::string& role) {
+  try {
+    return ReadExport(file);
+  } catch (const vb::Error& e) {
+    throw vb::Error(e.Number(), role + "的明细表文件<" + file.string() + ">不能读取：" + e.Description());
+  }
+}
+
 void CopyRow(db::Connection& cn, const std::vector<vb::Variant>& row, int& order) {
   db::Params p(row.begin(), row.end());
   p.push_back(Null());
@@ -170,9 +179,7 @@ std::string QuantityText(const std::string& quantity, const std::string& what) {
 }
 
 void WriteDB(Lib02Module& lib) {
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  lib.AsmCode = *code;
+  if (!TakeAsmCode(lib, false)) return;
   const auto file = AskOutputFile(lib, {});
   if (!file) return;
   WriteExport(lib, *file, [&](db::Connection& cn) { WriteBill(lib, cn); });
@@ -186,14 +193,7 @@ void JoinBom(Lib02Module& lib) {
   const std::vector<std::string> children = dlg.ChildCodes();
   dlg.Unload();
 
-  const fs::path parentFile = ExportFile(lib, parent);
-  std::vector<std::vector<vb::Variant>> parentRows;
-  try {
-    parentRows = ReadExport(parentFile);
-  } catch (const vb::Error& e) {
-    throw vb::Error(e.Number(), "父结合部的明细表文件<" + parentFile.string() + ">不能读取：" +
-                                    e.Description());
-  }
+  const auto parentRows = ReadBill(ExportFile(lib, parent), "父结合部");
   std::vector<std::string> sources{parent};
   sources.insert(sources.end(), children.begin(), children.end());
   const auto file = AskOutputFile(lib, sources);
@@ -205,15 +205,7 @@ void JoinBom(Lib02Module& lib) {
       const std::string code = row[1].IsNull() ? std::string() : row[1].AsString();
       for (const auto& child : children) {
         if (vb::Len(code) <= vb::Len(child) || vb::Left(code, vb::Len(child)) != child) continue;
-        const fs::path childFile = ExportFile(lib, child);
-        std::vector<std::vector<vb::Variant>> childRows;
-        try {
-          childRows = ReadExport(childFile);
-        } catch (const vb::Error& e) {
-          throw vb::Error(e.Number(), "子结合部的明细表文件<" + childFile.string() + ">不能读取：" +
-                                          e.Description());
-        }
-        for (const auto& c : childRows) CopyRow(cn, c, order);
+        for (const auto& c : ReadBill(ExportFile(lib, child), "子结合部")) CopyRow(cn, c, order);
         break;
       }
     }

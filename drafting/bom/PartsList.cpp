@@ -174,10 +174,7 @@ void WriteBom(Lib02Module& lib) {
                       kv::forms::vbCritical, "反馈信息");
     return;
   }
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  if (*code != lib.AsmCode) lib.ClearCheckIn();
-  if (!CheckInStructure(lib)) return;
+  if (!TakeAsmCode(lib, true) || !CheckInStructure(lib)) return;
 
   lib.ReadDimScale();
   const auto kv = lib.Kv();
@@ -299,9 +296,7 @@ void WriteBomCommand() {
 
 void SilentRebuildAll(Lib02Module& lib) {
   auto& doc = *lib.AcadDoc;
-  const auto code = GetAsmCode(lib);
-  if (!code) return;
-  lib.AsmCode = *code;
+  if (!TakeAsmCode(lib, false)) return;
   lib.ReadDimScale();
   lib.SilentRebuild = true;
   if (const auto table = FindTable(doc)) RemoveTable(doc, table);

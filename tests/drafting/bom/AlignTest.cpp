@@ -13,14 +13,8 @@ namespace {
 
 namespace cad = kv::cad;
 
-class AlignTest : public BomTest {
+class AlignTest : public AssemblyTest {
  protected:
-  void SetUp() override {
-    BomTest::SetUp();
-    Attach();
-    AddMarker("201", {"Q517", ""});
-    lib().AsmCode = "201";
-  }
   std::shared_ptr<cad::Line> LineEndingAt(double x, double y) {
     for (const auto& l : ModelEntities<cad::Line>(cad::EntityKind::Line))
       if (std::fabs(l->EndPoint().x - x) < 1e-9 && std::fabs(l->EndPoint().y - y) < 1e-9) return l;

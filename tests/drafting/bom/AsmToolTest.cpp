@@ -10,15 +10,12 @@ namespace {
 
 namespace cad = kv::cad;
 
-class AsmToolTest : public BomTest {
+class AsmToolTest : public AssemblyTest {
  protected:
   void SetUp() override {
-    BomTest::SetUp();
     auto& reg = kv::com::Registry::Current();
     if (!reg.IsRegistered("KvCADLib02.AsmTool")) reg.Register<AsmTool>("KvCADLib02.AsmTool");
-    Attach();
-    AddMarker("201", {"Q517", ""});
-    lib().AsmCode = "201";
+    AssemblyTest::SetUp();
   }
   void Tool(const std::string& member, const std::string& script) {
     Scripted(script, [&] { kv::com::Invoke(kv::com::CreateObject("KvCADLib02.AsmTool"), member); });

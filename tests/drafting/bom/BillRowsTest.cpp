@@ -243,15 +243,7 @@ TEST(CodeShift, WorkedExamplesAndWidths) {
   EXPECT_THROW(ShiftedCode("201", "201x5", 1), kv::vb::Error);
 }
 
-class BillRowsTest : public BomTest {
- protected:
-  void SetUp() override {
-    BomTest::SetUp();
-    Attach();
-    AddMarker("201", {"Q517", ""});
-    lib().AsmCode = "201";
-  }
-};
+class BillRowsTest : public AssemblyTest {};
 
 TEST_F(BillRowsTest, ADrawingWithoutBalloonsGivesNothing) {
   std::vector<BlockRefPtr> own{nullptr};

@@ -122,6 +122,17 @@ class BomTest : public ::testing::Test {
   kv::forms::MemoryTranscript transcript_;
 };
 
+// A drawing of assembly 201 of product Q517 (its code marker only), the module attached.
+class AssemblyTest : public BomTest {
+ protected:
+  void SetUp() override {
+    BomTest::SetUp();
+    Attach();
+    AddMarker("201", {"Q517", ""});
+    lib().AsmCode = "201";
+  }
+};
+
 kv::cad::InputAnswer At(double x, double y);
 
 }  // namespace KvCADLib02::testing

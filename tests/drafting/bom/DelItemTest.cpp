@@ -12,14 +12,8 @@ namespace {
 
 namespace cad = kv::cad;
 
-class DelItemTest : public BomTest {
+class DelItemTest : public AssemblyTest {
  protected:
-  void SetUp() override {
-    BomTest::SetUp();
-    Attach();
-    AddMarker("201", {"Q517", ""});
-    lib().AsmCode = "201";
-  }
   std::vector<BlockRefPtr> OwnBalloons(const std::vector<std::string>& codes) {
     std::vector<BlockRefPtr> refs;
     double y = 0;

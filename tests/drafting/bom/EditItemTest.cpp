@@ -11,14 +11,8 @@ namespace {
 
 namespace cad = kv::cad;
 
-class EditItemTest : public BomTest {
+class EditItemTest : public AssemblyTest {
  protected:
-  void SetUp() override {
-    BomTest::SetUp();
-    Attach();
-    AddMarker("201", {"Q517", ""});
-    lib().AsmCode = "201";
-  }
   void Pick(const BlockRefPtr& ref) {
     Input().Push(cad::InputAnswer::OfEntity(ref, ref->InsertionPoint()));
   }

@@ -16,14 +16,8 @@ namespace {
 namespace cad = kv::cad;
 namespace fs = std::filesystem;
 
-class ExportTest : public BomTest {
+class ExportTest : public AssemblyTest {
  protected:
-  void SetUp() override {
-    BomTest::SetUp();
-    Attach();
-    AddMarker("201", {"Q517", ""});
-    lib().AsmCode = "201";
-  }
   fs::path File(const std::string& name) { return UserData() / (name + ".db"); }
   // The rows of 项目数据 in written order, as Python's sqlite3 reads them; NULL shown as "-".
   std::vector<std::string> Rows(const fs::path& file) {
