@@ -91,6 +91,7 @@ TEST_F(DelItemTest, OnlyTheBalloonItsLeaderAndItsLeaderLinesGo) {
   auto shelf = AddOwnPart({"20101", "轴", "1", "45", " ", " ", ""}, {80, 80, 0}, {100, 100, 0});
   auto part = AddLine({90, 99.5, 0}, {110, 99.5, 0}, "OBJ");
   auto crossing = AddLine({100, 99.2, 0}, {120, 99.2, 0}, "BOM");
+  auto through = AddLine({90, 90, 0}, {110, 110, 0}, "BOM");  // passes the end, ends elsewhere
   // A standard-part group drawn from (200,0) to (250,50): its head's leader ends on the circle.
   const std::string head = AddStdGroup({{"1", "螺栓", "GB5782-86", "M10×40", "2", " "},
                                         {"2", "螺母", "GB6170-86", "M10", "2", " "},
@@ -116,12 +117,13 @@ TEST_F(DelItemTest, OnlyTheBalloonItsLeaderAndItsLeaderLinesGo) {
   EXPECT_FALSE(Live(circleLeader));
   EXPECT_TRUE(Live(part));
   EXPECT_TRUE(Live(crossing));
+  EXPECT_TRUE(Live(through));
   EXPECT_FALSE(FindRef("ZnBomLine" + head));
   EXPECT_FALSE(doc().GetBlocks().Find(head));
   EXPECT_TRUE(FindRef("ZnBomBJ201003##ZnBomBJ201001#ZnBomBJ201002R")) << "its neighbours stay";
   const auto facts = CheckedByEzdxf();
   EXPECT_NE(std::find(facts.begin(), facts.end(), "audit_errors=0"), facts.end());
-  EXPECT_NE(std::find(facts.begin(), facts.end(), "modelspace.LINE=2"), facts.end());
+  EXPECT_NE(std::find(facts.begin(), facts.end(), "modelspace.LINE=3"), facts.end());
 }
 
 TEST_F(DelItemTest, SetsLeftByAnEarlierFailureAreReplaced) {
