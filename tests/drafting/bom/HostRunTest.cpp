@@ -189,6 +189,46 @@ TEST_F(HostRun, PartsListCheckInExportAndMergeOnASheet) {
   EXPECT_NE(all.find("msgbox: [反馈信息] No Error"), std::string::npos);
   EXPECT_NE(all.find("msgbox: [反馈信息] 更改已完成！"), std::string::npos);
 }
+TEST_F(HostRun, BalloonUpkeepThroughTheHost) {
+  // Three own parts ending at (30,40), (30,80) and (90,60); then the second is edited (picked on
+  // its shelf), the first deleted with the renumbering, the rest lined up and rebuilt silently.
+  std::string script;
+  const struct {
+    const char* code;
+    const char* end;
+    const char* side;
+  } parts[] = {{"20101", "30,40", "50,40"}, {"20102", "30,80", "50,80"}, {"20103", "90,60", "110,60"}};
+  for (const auto& p : parts)
+    script += std::string("command BOM.AddItem\n") + (script.empty() ? "string Q517-20100\n" : "") +
+              "dialog FrmPart\nset TxtPartCode " + p.code +
+              "\nset TxtPartName 件" + p.code + "\nset TxtPartNum 1\nchoose CboPartMat 45\nclick CmdAdd\n"
+              "point 0,0\npoint " + p.end + "\npoint " + p.side + "\n";
+  script +=
+      "command BOM.EditItem\npick 40,80\ndialog FrmPart\nset TxtPartNum 4\nset TxtPartMemo 调质\n"
+      "check ChkDisplay 1\nclick CmdAdd\n"
+      "command BOM.DelItem\ncrossing 35,39 36,41\nanswer yes\n"
+      "command BOM.EqualY\ncrossing 29,50 100,90\n"
+      "command BOM.EqualX\ncrossing 29,50 100,90\n"
+      "command BOM.Sms\n";
+  std::vector<std::string> transcript;
+  const int rc = Run(script, transcript);
+  std::string all;
+  for (const auto& l : transcript) all += l + "\n";
+  ASSERT_EQ(rc, 0) << all;
+  const auto facts = Facts();
+  auto has = [&](const std::string& line) {
+    return std::find(facts.begin(), facts.end(), line) != facts.end();
+  };
+  EXPECT_TRUE(has("audit_errors=0"));
+  // 20102 and 20103 moved down to 20101 and 20102; the edited memo survived the silent rebuild.
+  EXPECT_TRUE(has("attrib=ZnBomItem201002|ItemCode|20101")) << all;
+  EXPECT_TRUE(has("attrib=ZnBomItem201002|ItemMemo|调质显示[备件数量]: ")) << all;
+  EXPECT_TRUE(has("attrib=ZnBomItem201002|ItemNum|4"));
+  EXPECT_TRUE(has("attrib=ZnBomItem201003|ItemCode|20102"));
+  EXPECT_FALSE(has("block.ZnBomItem201001=8")) << "the deleted balloon's definition went";
+  EXPECT_TRUE(has("modelspace.LINE=2")) << "its leader line went with it";
+  EXPECT_NE(all.find("msgbox: [确认操作] 后续代号是否依次减1？"), std::string::npos);
+}
 #else
 TEST(HostRun, NeedsTheHostAndTheServices) { GTEST_SKIP() << "built without kvcad and KvDLL"; }
 #endif
