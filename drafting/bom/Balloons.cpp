@@ -185,14 +185,14 @@ std::string MakeBalloonBlock(Lib02Module& lib, const Point3& start, const Point3
 }
 
 namespace {
-// How many references anywhere in the drawing use the definition.
+// How many references in the drawing's blocks use the definition.
 int ReferenceCount(const cad::Document& doc, const cad::Block& def) {
   int n = 0;
-  doc.ForEachEntity([&](const cad::Entity& e) {
-    if (e.Kind() == cad::EntityKind::BlockReference && !e.IsErased() &&
-        static_cast<const cad::BlockReference&>(e).Definition().get() == &def)
-      ++n;
-  });
+  for (const auto& block : doc.GetBlocks())
+    for (const auto& e : block->Entities())
+      if (e->Kind() == cad::EntityKind::BlockReference && !e->IsErased() &&
+          static_cast<const cad::BlockReference&>(*e).Definition().get() == &def)
+        ++n;
   return n;
 }
 }  // namespace
@@ -310,14 +310,12 @@ void DeleteLeaderBlock(Lib02Module& lib, const cad::BlockReference& balloon) {
   const std::string name = "ZnBomLine" + balloon.Name();
   for (const auto& e : doc.ModelSpace()->Entities()) {
     if (!IsBlockReference(*e) || e->IsErased()) continue;
-    if (cad::NamesEqual(std::static_pointer_cast<cad::BlockReference>(e)->Name(), name)) {
+    if (cad::NamesEqual(static_cast<const cad::BlockReference&>(*e).Definition()->Name(), name)) {
       e->Delete();
       break;
     }
   }
-  if (auto def = doc.GetBlocks().Find(name); def && !doc.GetBlocks().IsReferenced(*def)) {
-    def->Delete();
-  }
+  if (auto def = doc.GetBlocks().Find(name)) DeleteIfUnused(*def);
 }
 
 bool FindBalloon(const Lib02Module& lib, const std::string& kind, const std::string& code,
@@ -363,20 +361,32 @@ std::optional<Point3> LeaderEndPoint(const std::string& kind, const cad::BlockRe
 std::vector<std::shared_ptr<cad::Line>> LeaderLines(cad::Document& doc, const Point3& end,
                                                     const std::string& setName) {
   constexpr double kTolerance = 0.001;
-  ScopedSelectionSet set(doc, setName);
-  set->Select(cad::acSelectionSetCrossing, {end.x - kTolerance, end.y - kTolerance, end.z},
-              {end.x + kTolerance, end.y + kTolerance, end.z});
   auto near = [&](const Point3& p) {
     return std::hypot(p.x - end.x, p.y - end.y) <= kTolerance;
   };
+  // The set holds what a crossing selection at the end would give that is a leader: the lines
+  // of the balloon layer that end there. Lines are tested by their ends, nothing else is drawn.
   std::vector<std::shared_ptr<cad::Line>> lines;
-  for (const auto& e : set->Items()) {
-    if (!cad::NamesEqual(e->ObjectName(), "AcDbLine") || !cad::NamesEqual(e->Layer(), kLayer))
+  std::vector<cad::EntityPtr> found;
+  for (const auto& e : doc.ModelSpace()->Entities()) {
+    if (e->Kind() != cad::EntityKind::Line || e->IsErased() || !cad::NamesEqual(e->Layer(), kLayer))
       continue;
     auto line = std::static_pointer_cast<cad::Line>(e);
-    if (near(line->StartPoint()) || near(line->EndPoint())) lines.push_back(line);
+    if (!near(line->StartPoint()) && !near(line->EndPoint())) continue;
+    lines.push_back(line);
+    found.push_back(e);
   }
+  ScopedSelectionSet set(doc, setName);
+  set->AddItems(found);
   return lines;
+}
+
+void DeleteIfUnused(cad::Block& def) {
+  try {
+    def.Delete();
+  } catch (const vb::Error&) {
+    // still inserted elsewhere (or already gone): the definition stays with its references
+  }
 }
 
 void RemoveBalloon(Lib02Module& lib, const BlockRefPtr& balloon) {
@@ -388,7 +398,7 @@ void RemoveBalloon(Lib02Module& lib, const BlockRefPtr& balloon) {
   const auto def = balloon->Definition();
   for (const auto& line : lines) line->Delete();
   balloon->Delete();
-  if (!doc.GetBlocks().IsReferenced(*def)) def->Delete();
+  DeleteIfUnused(*def);
 }
 
 namespace {

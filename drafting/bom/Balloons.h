@@ -59,6 +59,9 @@ std::optional<Point3> LeaderEndPoint(const std::string& kind, const kv::cad::Blo
 std::vector<std::shared_ptr<kv::cad::Line>> LeaderLines(kv::cad::Document& doc, const Point3& end,
                                                         const std::string& setName);
 
+// Deletes a definition unless a reference still uses it.
+void DeleteIfUnused(kv::cad::Block& def);
+
 // Removes a balloon of BalloonKind with its leader block, the leader lines that end at its
 // leader end point, and its definition (kept while another reference still uses it).
 void RemoveBalloon(Lib02Module& lib, const BlockRefPtr& balloon);

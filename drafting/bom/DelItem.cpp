@@ -51,7 +51,7 @@ void DelItem(Lib02Module& lib) {
       RemoveBalloon(lib, ref);
     } else if (StartsWithNoCase(name, "ZnBomBlock")) {
       // The parts list goes with its own definition, and the command ends there.
-      RemoveTable(doc, ref);
+      RemoveTable(ref);
       return;
     }
   }

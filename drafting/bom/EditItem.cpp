@@ -92,7 +92,8 @@ void EditOwnPart(Lib02Module& lib, const BlockRefPtr& balloon) {
     dlg.Show(forms::Modal);
     if (!lib.DlgOK) return;
   }
-  if (CodeTakenElsewhere(lib, a[0])) {
+  // The silent rebuild keeps the code, which is never refused.
+  if (!lib.SilentRebuild && CodeTakenElsewhere(lib, a[0])) {
     forms::MsgBox("已存在相同代号的零件，修改将被终止！", forms::vbOKOnly, "反馈信息");
     return;
   }

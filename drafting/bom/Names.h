@@ -20,8 +20,9 @@ inline bool StartsWithExact(const std::string& name, const std::string& prefix) 
   return name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Object name "AcDbBlockReference" (any case), which in the drawing model is one entity kind.
 inline bool IsBlockReference(const kv::cad::Entity& e) {
-  return kv::cad::NamesEqual(e.ObjectName(), "AcDbBlockReference");
+  return e.Kind() == kv::cad::EntityKind::BlockReference;
 }
 
 // "Item", "WG" or "BJ" by the balloon prefixes (own part first), else "".

@@ -219,17 +219,17 @@ void WriteBom(Lib02Module& lib) {
   }
   auto ref = doc.ModelSpace()->InsertBlock(c, def->Name(), lib.DimScale, lib.DimScale, 1, 0);
   ref->SetLayer(kLayer);
-  if (old) RemoveTable(doc, old);
+  if (old) RemoveTable(old);
   def->SetName(name);
   def.Commit();
 }
 
 }  // namespace
 
-void RemoveTable(cad::Document& doc, const BlockRefPtr& table) {
+void RemoveTable(const BlockRefPtr& table) {
   const auto def = table->Definition();
   table->Delete();
-  if (!doc.GetBlocks().IsReferenced(*def)) def->Delete();
+  DeleteIfUnused(*def);
 }
 
 namespace partslist {
@@ -299,7 +299,7 @@ void SilentRebuildAll(Lib02Module& lib) {
   if (!TakeAsmCode(lib, false)) return;
   lib.ReadDimScale();
   lib.SilentRebuild = true;
-  if (const auto table = FindTable(doc)) RemoveTable(doc, table);
+  if (const auto table = FindTable(doc)) RemoveTable(table);
   std::vector<BlockRefPtr> balloons;
   for (const auto& ref : ModelReferences(doc))
     if (!BalloonKindOf(ref->Name()).empty()) balloons.push_back(ref);

@@ -20,7 +20,7 @@ void SilentRebuildAll(Lib02Module& lib);
 void InstallPartsListWriter();
 
 // Removes a parts-list reference with its own definition.
-void RemoveTable(kv::cad::Document& doc, const BlockRefPtr& table);
+void RemoveTable(const BlockRefPtr& table);
 
 // The table's own drawing helpers (the sheet tools narrow their texts by another rule).
 namespace partslist {

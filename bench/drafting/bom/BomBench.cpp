@@ -245,6 +245,42 @@ void BM_ReCodePart(benchmark::State& state) {
 }
 BENCHMARK(BM_ReCodePart)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// BOM.Sms: the table removed, every standard-part group removed with its leader, every own part
+// rebuilt from its attributes; B own parts and B standard groups in a drawing of E entities.
+void BM_Sms(benchmark::State& state) {
+  auto& inst = Installation::Get();
+  const int balloons = static_cast<int>(state.range(0));
+  const int entities = static_cast<int>(state.range(1));
+  Guarded(state, [&] {
+    inst.UseServer(false);
+    for (auto _ : state) {
+      state.PauseTiming();
+      inst.NewDrawing(balloons, 0);
+      auto& lib = Lib02();
+      lib.BalloonKind = "BJ";
+      for (int i = 0; i < balloons; ++i) {
+        lib.StdNo = {std::to_string(i + 1), ""};
+        lib.StdName = {"螺栓", ""};
+        lib.StdCode = {"GB5782-86", ""};
+        lib.StdSpec = {"M10×" + std::to_string(20 + i), ""};
+        lib.StdNum = {"2", ""};
+        lib.StdMemo = {" ", ""};
+        const cad::Point3 end{static_cast<double>(i % 50) * 30, 1000.0 + static_cast<double>(i / 50) * 20, 0};
+        KvCADLib02::MakeStdBalloonBlocks(lib, {end.x - 10, end.y - 10, 0}, end, end, "Right", "");
+      }
+      auto space = inst.doc->ModelSpace();
+      for (int i = space->Count(); i < entities; ++i)
+        space->AddLine({static_cast<double>(i % 300) * 10, -100.0 - i / 300, 0},
+                       {static_cast<double>(i % 300) * 10 + 5, -100.0 - i / 300, 0});
+      state.ResumeTiming();
+      inst.Run(inst.bom, "Sms", "");
+    }
+  });
+  state.counters["balloons"] = 2 * balloons;
+  state.counters["entities"] = entities;
+}
+BENCHMARK(BM_Sms)->Args({100, 10000})->Args({300, 10000})->Args({300, 100000})->Unit(benchmark::kMillisecond);
+
 // The exchange sorts keep their procedure, so they are timed on their own.
 void BM_SortOwnCodes(benchmark::State& state) {
   std::vector<std::string> codes;
