@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/PartBench.h"
 #include "data/setup/DbSetup.h"
 #include "drafting/bom/AsmTool.h"
 #include "drafting/bom/BOM.h"
@@ -34,10 +35,8 @@ namespace fs = std::filesystem;
 namespace cad = kv::cad;
 using KvCADLib02::Lib02;
 
-constexpr const char* kKey = "SoftWare\\Kv工作室\\KvCAD\\2008";
-
-// The process's installation: settings, a seeded local database, the shared services and the
-// bill-of-materials classes registered, a running application; removed when the process ends.
+// The process's installation (kvbench::PartInstallation: settings, a seeded local database,
+// the shared services, a running application) with the bill-of-materials classes registered.
 class Installation {
  public:
   static Installation& Get() {
@@ -48,10 +47,8 @@ class Installation {
   // A new active drawing of assembly Q517-20100 (title block and code marker), `balloons`
   // own-part balloons and plain lines up to `entities` model-space entities in all.
   void NewDrawing(int balloons, int entities, const std::string& code = "201") {
-    if (doc) app_->Close(doc);
-    doc = app_->NewDocument();
-    input = std::make_shared<cad::QueueInputDriver>();
-    doc->Utility().SetInputDriver(input);
+    input = part_.NewDrawing();
+    doc = part_.doc;
     auto& lib = Lib02();
     kv::libcore::AttachCad(lib);
     lib.ReadDimScale();
@@ -84,7 +81,8 @@ class Installation {
     lib.CheckInVerified = lib.CheckInCode();
   }
 
-  // BOM.<method> (or AsmTool.<method>) with its boxes answered by `script`.
+  // BOM.<method> (or AsmTool.<method>) with its boxes answered by `script`; a failure shown
+  // under "出错信息" is raised (the tools' reports are not failures).
   void Run(const kv::vb::ObjectPtr& object, const std::string& method, const std::string& script) {
     kv::forms::Script lines(script);
     kv::forms::ScriptDriver driver(lines);
@@ -100,8 +98,8 @@ class Installation {
 
   // The check-ins go to the PostgreSQL server named by KV_PG_* (false when there is none).
   bool UseServer(bool server) {
-    kv::registry::Store settings(root_ / "KvCAD" / "kvcad.reg");
-    const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, kKey);
+    kv::registry::Store settings(part_.Root() / "KvCAD" / "kvcad.reg");
+    const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, "SoftWare\\Kv工作室\\KvCAD\\2008");
     if (!server) {
       settings.SetValue(key, "用户类型", "个人用户");
       return true;
@@ -111,7 +109,7 @@ class Installation {
     const char* port = std::getenv("KV_PG_PORT");
     settings.SetValue(key, "用户类型", "网络用户");
     settings.SetValue(key, "SQLServer服务器IP地址", std::string(host) + "," + (port ? port : "5432"));
-    kv::registry::Credentials login(root_ / "KvCAD" / "credentials");
+    kv::registry::Credentials login(part_.Root() / "KvCAD" / "credentials");
     const char* user = std::getenv("KV_PG_USER");
     const char* password = std::getenv("KV_PG_PASSWORD");
     login.Set("DatabaseUser", user ? user : "kvtest");
@@ -132,22 +130,10 @@ class Installation {
   kv::vb::ObjectPtr bom, tool;
 
  private:
-  Installation() : root_(fs::temp_directory_path() / ("kv_bom_bench_" + std::to_string(::getpid()))) {
-    fs::create_directories(root_ / "KvCAD" / "DB");
-    kv::dbsetup::CreateLocalDatabase(root_ / "KvCAD" / "DB" / "KvCAD.db", fs::path(KVCAD_SOURCE_DIR) / "data");
-    ::setenv("KVCAD_ROOT", root_.c_str(), 1);
-    ::setenv("KVCAD_REGISTRY", (root_ / "KvCAD" / "kvcad.reg").c_str(), 1);
-    ::unsetenv("KVCAD_CREDENTIALS");
-    kv::registry::Store settings(root_ / "KvCAD" / "kvcad.reg");
-    const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, kKey);
-    settings.SetValue(key, "用户类型", "个人用户");
-    settings.SetValue(key, "AutoCAD路径", root_.string());
+  Installation() {
     auto& reg = kv::com::Registry::Current();
-    reg.LoadLibrary(KV_KVDLL_PATH);
     if (!reg.IsRegistered("KvCADLib02.BOM")) reg.Register<KvCADLib02::BOM>("KvCADLib02.BOM");
     if (!reg.IsRegistered("KvCADLib02.AsmTool")) reg.Register<KvCADLib02::AsmTool>("KvCADLib02.AsmTool");
-    app_ = cad::Application::Create(root_.string());
-    running_ = std::make_unique<kv::com::ActiveObjectRegistration>(reg, "AutoCAD.Application", app_);
     bom = kv::com::CreateObject("KvCADLib02.BOM");
     tool = kv::com::CreateObject("KvCADLib02.AsmTool");
   }
@@ -157,29 +143,14 @@ class Installation {
     lib.AcadDoc.reset();
     lib.AcadApp.reset();
     lib.AcadBound.clear();
-    running_.reset();
     doc.reset();
-    app_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  fs::path root_;
-  std::shared_ptr<cad::Application> app_;
-  std::unique_ptr<kv::com::ActiveObjectRegistration> running_;
+  kvbench::PartInstallation part_{"kv_bom_bench"};
   bool serverReady_ = false;
 };
 
-template <class F>
-void Guarded(benchmark::State& state, F body) {
-  try {
-    body();
-  } catch (const kv::vb::Error& e) {
-    state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-}
+using kvbench::Guarded;
 
 // A redraw of the parts list after a change, as RefreshPartsList runs it: check-in (without the
 // dialog), bill rows, the new table built and swapped in.
