@@ -85,6 +85,15 @@ class HostRun : public ::testing::Test {
                      file.string() + "' '" + query + "'",
                  status);
   }
+  // The transcript of the last run as one text, and the facts of its saved drawing.
+  std::string Shown(const std::vector<std::string>& transcript) const {
+    std::string all;
+    for (const auto& l : transcript) all += l + "\n";
+    return all;
+  }
+  bool Has(const std::vector<std::string>& facts, const std::string& line) const {
+    return std::find(facts.begin(), facts.end(), line) != facts.end();
+  }
   std::vector<std::string> Facts() {
     int status = 0;
     const char* python = std::getenv("KV_PYTHON");
@@ -115,13 +124,10 @@ TEST_F(HostRun, BalloonsForABoltedJoint) {
       "set TxtWGNum 2\nmousedown TxtWGBM\ndialog FrmWGBM\nchoose CboKindB 轴承\nclick CmdAct\n"
       "click CmdAdd\npoint 0,50\npoint -30,80\npoint -50,80\n",
       transcript);
-  std::string all;
-  for (const auto& l : transcript) all += l + "\n";
+  const std::string all = Shown(transcript);
   ASSERT_EQ(rc, 0) << all;
   const auto facts = Facts();
-  auto has = [&](const std::string& line) {
-    return std::find(facts.begin(), facts.end(), line) != facts.end();
-  };
+  auto has = [&](const std::string& line) { return Has(facts, line); };
   EXPECT_TRUE(has("audit_errors=0"));
   for (const char* line : {"attrib=ZnBomItem201001|ItemCode|20101", "attrib=ZnBomItem201002|ItemCode|20102",
                            "attrib=ZnBomItem201002|ItemMat|Q235-A",
@@ -163,15 +169,12 @@ TEST_F(HostRun, PartsListCheckInExportAndMergeOnASheet) {
       "command AsmTool.NonBlkAttrNull\nanswer ok\n"
       "command AsmTool.ReCodePart\nanswer ok\n",
       transcript, SheetWithTitleBlock());
-  std::string all;
-  for (const auto& l : transcript) all += l + "\n";
+  const std::string all = Shown(transcript);
   ASSERT_EQ(rc, 0) << all;
   EXPECT_EQ(all.find("s3cret"), std::string::npos) << "the password is never shown";
   EXPECT_NE(all.find("action: FrmStructureInlib: set TxtPwd (hidden)"), std::string::npos);
   const auto facts = Facts();
-  auto has = [&](const std::string& line) {
-    return std::find(facts.begin(), facts.end(), line) != facts.end();
-  };
+  auto has = [&](const std::string& line) { return Has(facts, line); };
   EXPECT_TRUE(has("audit_errors=0"));
   EXPECT_TRUE(has("attrib=ZnBomBlock201|Height|140")) << all;
   EXPECT_TRUE(has("text=20102")) << "the second part is in the redrawn table";
@@ -212,13 +215,10 @@ TEST_F(HostRun, BalloonUpkeepThroughTheHost) {
       "command BOM.Sms\n";
   std::vector<std::string> transcript;
   const int rc = Run(script, transcript);
-  std::string all;
-  for (const auto& l : transcript) all += l + "\n";
+  const std::string all = Shown(transcript);
   ASSERT_EQ(rc, 0) << all;
   const auto facts = Facts();
-  auto has = [&](const std::string& line) {
-    return std::find(facts.begin(), facts.end(), line) != facts.end();
-  };
+  auto has = [&](const std::string& line) { return Has(facts, line); };
   EXPECT_TRUE(has("audit_errors=0"));
   // 20102 and 20103 moved down to 20101 and 20102; the edited memo survived the silent rebuild.
   EXPECT_TRUE(has("attrib=ZnBomItem201002|ItemCode|20101")) << all;
