@@ -3,6 +3,8 @@
 #include "drafting/bom/AsmTool.h"
 #include "drafting/bom/BOM.h"
 #include "drafting/drawtools/DrawTool.h"
+#include "drafting/holes/HoleDesign.h"
+#include "drafting/holes/HoleGY.h"
 #include "drafting/paramtables/YSB.h"
 #include "drafting/shaft/Rough.h"
 #include "drafting/shaft/Shaft.h"
@@ -24,5 +26,7 @@ KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib02::JSYQ>("KvCADLib02.JSYQ");
   registry.Register<KvCADLib02::UnitDwg>("KvCADLib02.UnitDwg");
   registry.Register<KvCADLib02::TableTool>("KvCADLib02.TableTool");
+  registry.Register<KvCADLib02::HoleDesign>("KvCADLib02.HoleDesign");
+  registry.Register<KvCADLib02::HoleGY>("KvCADLib02.HoleGY");
   registry.Register<KvCADLib02::YSB>("KvCADLib02.YSB");
 }
