@@ -104,7 +104,7 @@ void WriteExport(Lib02Module& lib, const std::vector<std::string>& lines, const 
   const std::filesystem::path path = os::UserDataFolder() / (typed + ".txt");
   if (os::FileExists(path) &&
       kv::forms::MsgBox("文件“" + path.string() + "”已存在，是否覆盖？",
-                        kv::forms::vbYesNo | kv::forms::vbQuestion, "反馈信息") != kv::forms::vbYes)
+                        kv::forms::vbYesNo | kv::forms::vbQuestion | kv::forms::vbDefaultButton2, "反馈信息") != kv::forms::vbYes)
     return;
   try {
     os::WriteGbkLines(path, lines);

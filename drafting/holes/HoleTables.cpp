@@ -160,6 +160,9 @@ void WriteDesignList(Lib02Module& lib) {
   double h = 0;
   Point3 corner;
   if (old) {
+    // A drawing has one list or table; a coordinate table is not redrawn as a list.
+    if (IsCoordinateTable(*old))
+      throw HoleFailure("图中已有坐标孔表\"" + old->Name() + "\"，一张图只能有一个孔表");
     h = AnchorNumber(*old, 0, "孔号列表");
     corner = old->InsertionPoint();
   }
@@ -249,6 +252,8 @@ void WriteCoordinateTable(Lib02Module& lib) {
   double h = 0;
   Point3 corner, zero;
   if (old) {
+    if (!IsCoordinateTable(*old))
+      throw HoleFailure("图中已有孔号列表\"" + old->Name() + "\"，一张图只能有一个孔表");
     h = AnchorNumber(*old, 0, "坐标孔表");
     zero.x = AnchorNumber(*old, 1, "坐标孔表");
     zero.y = AnchorNumber(*old, 2, "坐标孔表");
@@ -308,7 +313,7 @@ void RefreshHoleList(Lib02Module& lib, Family family) {
 
 std::optional<Point3> TableZeroPoint(Lib02Module& lib) {
   const auto anchor = FirstAnchor(*lib.AcadDoc->ModelSpace());
-  if (!anchor) {
+  if (!anchor || !IsCoordinateTable(*anchor)) {
     drawtools::Feedback("请在输出坐标之前先在图中<生成标注孔号信息>列表");
     return std::nullopt;
   }

@@ -212,6 +212,21 @@ TEST_F(ListTest, ACancelledPointLeavesALeftoverListDefinition) {
   EXPECT_GT(doc().GetBlocks().Find("ZnBomHole101")->Count(), 1);
 }
 
+TEST_F(ListTest, JigCommandsLeaveAHoleListAlone) {
+  AddDesignMarks("1", "1", {AddCircle(50, 0, 5)});
+  MakeList(50);
+  const auto list = Anchor();
+  AddGYMarks({AddCircle(0, 0, 5)});
+  EXPECT_EQ(Anchor(), list);
+  auto out = Run("HoleGY.WriteHoleBom", "answer ok\n");
+  EXPECT_EQ(Boxes(out), Strings{"[出错信息] 图中已有孔号列表\"ZnBomHole101\"，一张图只能有一个孔表"});
+  // A list is no table to measure coordinates from.
+  out = Run("HoleGY.WriteHoleXY", "answer ok\n");
+  EXPECT_EQ(Boxes(out), Strings{"[反馈信息] 请在输出坐标之前先在图中<生成标注孔号信息>列表"});
+  EXPECT_EQ(Anchor(), list);
+  EXPECT_FALSE(list->IsErased());
+}
+
 TEST_F(ListTest, DesignCommandsLeaveACoordinateTableAlone) {
   // A drawing holding both families, with the jig marks' coordinate table.
   AddGYMarks({AddCircle(0, 0, 5)});
@@ -221,6 +236,10 @@ TEST_F(ListTest, DesignCommandsLeaveACoordinateTableAlone) {
   AddDesignMarks("1", "1", {AddCircle(50, 0, 5)});
   EXPECT_EQ(Anchor(), table);
   EXPECT_FALSE(table->IsErased());
+  // Neither is the table drawn as a list when asked for one.
+  auto out = Run("HoleDesign.WriteHoleBom", "answer ok\n");
+  EXPECT_EQ(Boxes(out), Strings{"[出错信息] 图中已有坐标孔表\"ZnBomHole7\"，一张图只能有一个孔表"});
+  EXPECT_EQ(Anchor(), table);
   // And the table lists only its own family.
   Run("HoleGY.WriteHoleBom", "");
   EXPECT_EQ(lib().HoleRefs.size(), 1u);
