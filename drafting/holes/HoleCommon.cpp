@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/forms/Dialogs.h"
 #include "platform/vb/Conversions.h"
 
 namespace KvCADLib02::holes {
@@ -31,6 +32,25 @@ void ReadPositiveScale(Lib02Module& lib) {
   lib.ReadDimScale();
   if (!(lib.DimScale > 0) || !std::isfinite(lib.DimScale))
     throw HoleFailure("绘图比例（DIMSCALE）为 " + vb::CStr(lib.DimScale) + "，孔号标注无法按此比例绘制");
+}
+
+namespace {
+void CreateHoleLayers(Lib02Module& lib) {
+  const auto kv = lib.Kv();
+  for (const char* layer : {"OBJ", "BOM", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
+}
+}  // namespace
+
+void PrepareMarks(Lib02Module& lib) {
+  CreateHoleLayers(lib);
+  lib.Kv().CreateTxtStyle("Romand", lib.AcadDoc);
+  ReadPositiveScale(lib);
+}
+
+void PrepareTables(Lib02Module& lib) {
+  CreateHoleLayers(lib);
+  UseTableStyle(lib);
+  ReadPositiveScale(lib);
 }
 
 bool IsHoleMarkName(std::string_view name) { return StartsNoCase(name, kMarkPrefix); }
@@ -157,6 +177,40 @@ cad::EntityPtr PickEntity(cad::Document& doc, const std::string& prompt) {
   Point3 at;
   doc.Utility().GetEntity(picked, at, prompt);
   return picked;
+}
+
+int32_t DeletedMark::Number() const {
+  if (const auto n = WholeNumber(number)) return *n;
+  RaiseNotWhole(name, number);
+}
+
+std::optional<DeletedMark> DeletePickedMark(Lib02Module& lib, Family family) {
+  const auto mark = AsReference(PickEntity(*lib.AcadDoc, "\r\n请选择欲删除的孔号："));
+  if (!mark || FamilyOf(*mark) != family) {
+    drawtools::Feedback("选择有误！");
+    return std::nullopt;
+  }
+  DeletedMark deleted{mark->Name(), mark->GetAttributes()[0]->TextString()};
+  mark->Delete();
+  return deleted;
+}
+
+bool WantsRenumbering() {
+  return kv::forms::MsgBox("后续序号是否依次减1（Y/N）？", kv::forms::vbYesNo, "反馈信息") == kv::forms::vbYes;
+}
+
+std::vector<std::pair<RefPtr, int32_t>> NumberedMarks(const cad::Block& space, Family family) {
+  std::vector<std::pair<RefPtr, int32_t>> marks;
+  for (auto& mark : MarksOf(space, family)) {
+    const int32_t n = MarkNumber(*mark);
+    marks.emplace_back(std::move(mark), n);
+  }
+  return marks;
+}
+
+void SetMarkNumber(cad::BlockReference& mark, int32_t number) {
+  mark.GetAttributes()[0]->SetTextString(vb::CStr(number));
+  mark.Update();
 }
 
 std::optional<Point3> AskPoint(Lib02Module& lib, const std::optional<Point3>& base,

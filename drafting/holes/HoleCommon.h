@@ -48,6 +48,10 @@ void HoleCommand(F&& body) {
 
 // DimScale from the drawing; a scale the marks and tables cannot be inserted with fails.
 void ReadPositiveScale(Lib02Module& lib);
+// The layers "OBJ", "BOM" and "OTH", the marks' text style "Romand" or the tables' "HZ" (made
+// the active style), and DimScale.
+void PrepareMarks(Lib02Module& lib);
+void PrepareTables(Lib02Module& lib);
 
 // Names: hole marks begin "ZnHole", list and table anchors "ZnBomHole", in any letter case.
 bool IsHoleMarkName(std::string_view name);
@@ -122,6 +126,19 @@ RefPtr InsertMark(kv::cad::Document& doc, const std::string& name, const Point3&
 
 // One entity picked at the prompt.
 kv::cad::EntityPtr PickEntity(kv::cad::Document& doc, const std::string& prompt);
+
+// DelHole's pick: a mark of `family`, deleted (its definition stays); nothing after "选择有误！".
+struct DeletedMark {
+  std::string name, number;
+  int32_t Number() const;  // a HoleFailure naming the mark when it is none
+};
+std::optional<DeletedMark> DeletePickedMark(Lib02Module& lib, Family family);
+// The question after a delete: true for Yes.
+bool WantsRenumbering();
+// The marks of a family with their numbers, every one read before any is changed.
+std::vector<std::pair<RefPtr, int32_t>> NumberedMarks(const kv::cad::Block& space, Family family);
+// Attribute 0 of a mark set to `number`.
+void SetMarkNumber(kv::cad::BlockReference& mark, int32_t number);
 
 // A point through KvCAD.GetPoint (lError 64); nothing when the prompt gave none.
 std::optional<Point3> AskPoint(Lib02Module& lib, const std::optional<Point3>& base,

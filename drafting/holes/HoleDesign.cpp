@@ -50,6 +50,11 @@ void MakeDesignHoleMark(Lib02Module& lib, holes::MarkNames& names, const cad::Po
   });
 }
 
+// The marks that still carry a number.
+int CountHoleNo(const std::vector<std::pair<holes::RefPtr, int32_t>>& marks, int32_t number) {
+  return static_cast<int>(std::count_if(marks.begin(), marks.end(), [&](const auto& m) { return m.second == number; }));
+}
+
 bool IsCircleOrArc(const cad::Entity& e) {
   return drawtools::NameIsNoCase(e, "AcDbCircle") || drawtools::NameIsNoCase(e, "AcDbArc");
 }
@@ -58,13 +63,8 @@ bool IsCircleOrArc(const cad::Entity& e) {
 
 void HoleDesign::AddHole() {
   HoleCommand([](Lib02Module& lib) {
-    const auto code = AskHoleDwgCode(lib);
-    if (!code) return;
-    lib.HoleDwgCode = *code;
-    const auto kv = lib.Kv();
-    for (const char* layer : {"OBJ", "BOM", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
-    kv.CreateTxtStyle("Romand", lib.AcadDoc);
-    holes::ReadPositiveScale(lib);
+    if (!TakeHoleDwgCode(lib)) return;
+    holes::PrepareMarks(lib);
     lib.HoleDlgMode = "New";
     lib.DlgOK = false;
     lib.HoleNoExists = false;
@@ -95,28 +95,16 @@ void HoleDesign::AddHole() {
 void HoleDesign::DelHole() {
   HoleCommand([](Lib02Module& lib) {
     lib.ReadDimScale();
-    cad::Document& doc = *lib.AcadDoc;
-    const auto mark = holes::AsReference(holes::PickEntity(doc, "\r\n请选择欲删除的孔号："));
-    if (!mark || holes::FamilyOf(*mark) != Family::Design) return drawtools::Feedback("选择有误！");
-    const std::string name = mark->Name();
-    const std::string deleted = mark->GetAttributes()[0]->TextString();
-    mark->Delete();
-    if (forms::MsgBox("后续序号是否依次减1（Y/N）？", forms::vbYesNo, "反馈信息") == forms::vbYes) {
-      const auto gone = holes::WholeNumber(deleted);
-      if (!gone) holes::RaiseNotWhole(name, deleted);
-      // Every number is read before one is changed.
-      const auto marks = holes::MarksOf(*doc.ModelSpace(), Family::Design);
-      std::vector<int32_t> numbers;
-      numbers.reserve(marks.size());
-      for (const auto& m : marks) numbers.push_back(holes::MarkNumber(*m));
-      if (std::find(numbers.begin(), numbers.end(), *gone) != numbers.end()) {
+    const auto deleted = holes::DeletePickedMark(lib, Family::Design);
+    if (!deleted) return;
+    if (holes::WantsRenumbering()) {
+      const int32_t gone = deleted->Number();
+      const auto marks = holes::NumberedMarks(*lib.AcadDoc->ModelSpace(), Family::Design);
+      if (CountHoleNo(marks, gone) > 0) {
         drawtools::Feedback("由于同一孔号的标注对象超过1次，此操作无法完成！");
       } else {
-        for (size_t i = 0; i < marks.size(); ++i) {
-          if (numbers[i] <= *gone) continue;
-          marks[i]->GetAttributes()[0]->SetTextString(vb::CStr(numbers[i] - 1));
-          marks[i]->Update();
-        }
+        for (const auto& [mark, n] : marks)
+          if (n > gone) holes::SetMarkNumber(*mark, n - 1);
       }
     }
     holes::RefreshHoleList(lib, Family::Design);

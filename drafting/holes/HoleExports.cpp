@@ -125,9 +125,7 @@ void WriteDesignHoleXY(Lib02Module& lib) {
 }
 
 void WriteGYHoleXY(Lib02Module& lib) {
-  const auto type = AskHoleDwgType(lib);
-  if (!type) return;
-  lib.HoleDwgType = *type;
+  if (!TakeHoleDwgType(lib)) return;
   const auto zero = TableZeroPoint(lib);
   if (!zero) return;
   CollectHoleRefs(lib, Family::GY);

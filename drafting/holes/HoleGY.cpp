@@ -41,12 +41,6 @@ namespace {
 // Radii closer than this are one size of hole.
 constexpr double kSameRadius = 0.0001;
 
-bool TypeAsked(Lib02Module& lib) {
-  const auto type = AskHoleDwgType(lib);
-  if (type) lib.HoleDwgType = *type;
-  return type.has_value();
-}
-
 std::optional<double> CircleOrArcRadius(const cad::Entity& e) {
   if (!drawtools::NameIsNoCase(e, "AcDbCircle") && !drawtools::NameIsNoCase(e, "AcDbArc")) return std::nullopt;
   if (const auto* c = dynamic_cast<const cad::Circle*>(&e)) return c->Radius();
@@ -95,14 +89,8 @@ std::string DefaultHoleDiameter(double diameter) {
 
 void HoleGY::AddHole() {
   HoleCommand([](Lib02Module& lib) {
-    if (!TypeAsked(lib)) return;
-    const auto code = AskHoleDwgCode(lib);
-    if (!code) return;
-    lib.HoleDwgCode = *code;
-    const auto kv = lib.Kv();
-    for (const char* layer : {"OBJ", "BOM", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
-    kv.CreateTxtStyle("Romand", lib.AcadDoc);
-    holes::ReadPositiveScale(lib);
+    if (!TakeHoleDwgType(lib) || !TakeHoleDwgCode(lib)) return;
+    holes::PrepareMarks(lib);
     cad::Document& doc = *lib.AcadDoc;
 
     // The set and every highlight go on every path out.
@@ -153,27 +141,14 @@ void HoleGY::AddHole() {
 
 void HoleGY::DelHole() {
   HoleCommand([](Lib02Module& lib) {
-    if (!TypeAsked(lib)) return;
+    if (!TakeHoleDwgType(lib)) return;
     lib.ReadDimScale();
-    cad::Document& doc = *lib.AcadDoc;
-    const auto mark = holes::AsReference(holes::PickEntity(doc, "\r\n请选择欲删除的孔号："));
-    if (!mark || holes::FamilyOf(*mark) != Family::GY) return drawtools::Feedback("选择有误！");
-    const std::string name = mark->Name();
-    const std::string deleted = mark->GetAttributes()[0]->TextString();
-    mark->Delete();
-    if (forms::MsgBox("后续序号是否依次减1（Y/N）？", forms::vbYesNo, "反馈信息") == forms::vbYes) {
-      const auto gone = holes::WholeNumber(deleted);
-      if (!gone) holes::RaiseNotWhole(name, deleted);
-      // Every serial is read before one is changed.
-      const auto marks = holes::MarksOf(*doc.ModelSpace(), Family::GY);
-      std::vector<int32_t> serials;
-      serials.reserve(marks.size());
-      for (const auto& m : marks) serials.push_back(holes::MarkNumber(*m));
-      for (size_t i = 0; i < marks.size(); ++i) {
-        if (serials[i] < *gone) continue;
-        marks[i]->GetAttributes()[0]->SetTextString(vb::CStr(serials[i] - 1));
-        marks[i]->Update();
-      }
+    const auto deleted = holes::DeletePickedMark(lib, Family::GY);
+    if (!deleted) return;
+    if (holes::WantsRenumbering()) {
+      const int32_t gone = deleted->Number();
+      for (const auto& [mark, serial] : holes::NumberedMarks(*lib.AcadDoc->ModelSpace(), Family::GY))
+        if (serial >= gone) holes::SetMarkNumber(*mark, serial - 1);
     }
     holes::RefreshHoleList(lib, Family::GY);
   });
@@ -181,7 +156,7 @@ void HoleGY::DelHole() {
 
 void HoleGY::EditHole() {
   HoleCommand([](Lib02Module& lib) {
-    if (!TypeAsked(lib)) return;
+    if (!TakeHoleDwgType(lib)) return;
     const auto picked = holes::PickEntity(*lib.AcadDoc, "请选择欲编辑的标注孔节点：");
     const auto mark = holes::AsReference(picked);
     if (!mark) return;
@@ -210,7 +185,7 @@ void HoleGY::WriteHoleBom() { HoleCommand(holes::WriteCoordinateTable); }
 
 void HoleGY::ZTSum() {
   HoleCommand([](Lib02Module& lib) {
-    if (!TypeAsked(lib)) return;
+    if (!TakeHoleDwgType(lib)) return;
     if (lib.HoleDwgType != "Mold") return drawtools::Feedback("此功能只能用于钻模图！");
     holes::CollectHoleRefs(lib, Family::GY);
     // Groups by the exact bush text, in the order each first occurs along the serials.
@@ -224,10 +199,7 @@ void HoleGY::ZTSum() {
       else
         ++groups[at->second].second;
     }
-    const auto kv = lib.Kv();
-    for (const char* layer : {"OBJ", "BOM", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
-    holes::UseTableStyle(lib);
-    holes::ReadPositiveScale(lib);
+    holes::PrepareTables(lib);
     const double s = lib.DimScale;
     const auto corner = holes::AskPoint(lib, std::nullopt, " 请输入孔号列表左上角：");
     if (!corner) return;

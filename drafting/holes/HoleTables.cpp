@@ -118,14 +118,12 @@ void CollectHoleData(Lib02Module& lib) {
 }
 
 void CollectHoleRefs(Lib02Module& lib, Family family) {
-  std::vector<std::pair<int32_t, RefPtr>> marks;
-  for (auto& mark : MarksOf(*lib.AcadDoc->ModelSpace(), family))
-    marks.emplace_back(MarkNumber(*mark), std::move(mark));
+  auto marks = NumberedMarks(*lib.AcadDoc->ModelSpace(), family);
   std::stable_sort(marks.begin(), marks.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
   lib.HoleRefs.clear();
   lib.HoleRefs.reserve(marks.size());
-  for (auto& m : marks) lib.HoleRefs.push_back(std::move(m.second));
+  for (auto& m : marks) lib.HoleRefs.push_back(std::move(m.first));
 }
 
 // ---- the design hole list
@@ -146,13 +144,8 @@ void DrawHoleListRow(cad::Block& def, double x, double y, double z, bool frame) 
 }
 
 void WriteDesignList(Lib02Module& lib) {
-  const auto code = AskHoleDwgCode(lib);
-  if (!code) return;
-  lib.HoleDwgCode = *code;
-  const auto kv = lib.Kv();
-  for (const char* layer : {"OBJ", "BOM", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
-  UseTableStyle(lib);
-  ReadPositiveScale(lib);
+  if (!TakeHoleDwgCode(lib)) return;
+  PrepareTables(lib);
   cad::Document& doc = *lib.AcadDoc;
   const double s = lib.DimScale;
 
@@ -235,16 +228,8 @@ void DrawGYTableRow(cad::Block& def, const Point3& top, bool colour, bool headin
 }
 
 void WriteCoordinateTable(Lib02Module& lib) {
-  const auto type = AskHoleDwgType(lib);
-  if (!type) return;
-  lib.HoleDwgType = *type;
-  const auto code = AskHoleDwgCode(lib);
-  if (!code) return;
-  lib.HoleDwgCode = *code;
-  const auto kv = lib.Kv();
-  for (const char* layer : {"OBJ", "BOM", "OTH"}) kv.CreateLayer(layer, lib.AcadDoc);
-  UseTableStyle(lib);
-  ReadPositiveScale(lib);
+  if (!TakeHoleDwgType(lib) || !TakeHoleDwgCode(lib)) return;
+  PrepareTables(lib);
   cad::Document& doc = *lib.AcadDoc;
   const double s = lib.DimScale;
 

@@ -73,4 +73,16 @@ std::optional<std::string> AskHoleDwgCode(Lib02Module& lib) {
   });
 }
 
+bool TakeHoleDwgType(Lib02Module& lib) {
+  const auto type = AskHoleDwgType(lib);
+  if (type) lib.HoleDwgType = *type;
+  return type.has_value();
+}
+
+bool TakeHoleDwgCode(Lib02Module& lib) {
+  const auto code = AskHoleDwgCode(lib);
+  if (code) lib.HoleDwgCode = *code;
+  return code.has_value();
+}
+
 }  // namespace KvCADLib02

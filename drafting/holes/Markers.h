@@ -15,4 +15,8 @@ std::optional<std::string> AskHoleDwgType(Lib02Module& lib);
 // cannot be part of a block name is refused.
 std::optional<std::string> AskHoleDwgCode(Lib02Module& lib);
 
+// The same into lib.HoleDwgType and lib.HoleDwgCode; false when the command must end.
+bool TakeHoleDwgType(Lib02Module& lib);
+bool TakeHoleDwgCode(Lib02Module& lib);
+
 }  // namespace KvCADLib02

@@ -11,14 +11,7 @@ namespace {
 namespace cad = kv::cad;
 using Strings = std::vector<std::string>;
 
-class DesignTest : public HoleTest {
- protected:
-  std::vector<std::string> Numbers() const {
-    std::vector<std::string> n;
-    for (const auto& r : Refs("ZnHole")) n.push_back(Values(*r)[0]);
-    return n;
-  }
-};
+class DesignTest : public HoleTest {};
 
 TEST_F(DesignTest, ThreeCirclesAsNumberTwo) {
   SetDimScale(2);
@@ -187,7 +180,7 @@ TEST_F(DesignTest, TheCloseBoxIsACancelAfterAnEarlierOK) {
   AddDesignMarks("1", "", {AddCircle(0, 0, 5)});
   const auto out = Run("HoleDesign.AddHole", "dialog FrmAddHoleDesign\nset TxtNo 5\nclose\n");
   EXPECT_EQ(Prompts(out), Strings{});
-  EXPECT_EQ(Numbers(), Strings{"1"});
+  EXPECT_EQ(MarkNumbers(), Strings{"1"});
 }
 
 TEST_F(DesignTest, DeletingRenumbersOnYes) {
@@ -196,13 +189,13 @@ TEST_F(DesignTest, DeletingRenumbersOnYes) {
   const auto third = Refs("ZnHole")[2];
   const auto out = Run("HoleDesign.DelHole", "pick " + Ref(*third) + "\nanswer yes\n");
   EXPECT_EQ(Prompts(out), Strings{"请选择欲删除的孔号："});
-  EXPECT_EQ(Numbers(), (Strings{"1", "2", "3", "4"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"1", "2", "3", "4"}));
   // Block names keep their running numbers; the deleted mark's definition stays behind.
   EXPECT_EQ(Refs("ZnHole")[3]->Name(), "ZnHole101005");
   EXPECT_TRUE(doc().GetBlocks().Find("ZnHole101003"));
   // With No the gap stays.
   Run("HoleDesign.DelHole", "pick " + Ref(*Refs("ZnHole")[0]) + "\nanswer no\n");
-  EXPECT_EQ(Numbers(), (Strings{"2", "3", "4"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"2", "3", "4"}));
 }
 
 TEST_F(DesignTest, DeletingOneOfAGroupDoesNotRenumber) {
@@ -210,7 +203,7 @@ TEST_F(DesignTest, DeletingOneOfAGroupDoesNotRenumber) {
   for (const char* n : {"1", "3", "3", "4"}) AddDesignMarks(n, "", {AddCircle(x += 20, 0, 5)});
   const auto out = Run("HoleDesign.DelHole", "pick " + Ref(*Refs("ZnHole")[1]) + "\nanswer yes\nanswer ok\n");
   EXPECT_EQ(Boxes(out).back(), "[反馈信息] 由于同一孔号的标注对象超过1次，此操作无法完成！");
-  EXPECT_EQ(Numbers(), (Strings{"1", "3", "4"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"1", "3", "4"}));
 }
 
 TEST_F(DesignTest, DeleteAndEditRefuseWhatIsNoDesignMark) {
@@ -289,7 +282,7 @@ TEST_F(DesignTest, AMarkWhoseNumberIsNoNumberStopsRenumbering) {
   broken->GetAttributes()[0]->SetTextString("abc");
   const auto out = Run("HoleDesign.DelHole", "pick " + Ref(*Refs("ZnHole")[0]) + "\nanswer yes\nanswer ok\n");
   EXPECT_EQ(Boxes(out).back(), "[出错信息] 孔号标注\"ZnHole101003\"的编号\"abc\"不是整数，请先编辑该标注");
-  EXPECT_EQ(Numbers(), (Strings{"2", "abc"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"2", "abc"}));
 }
 
 }  // namespace

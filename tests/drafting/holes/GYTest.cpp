@@ -14,11 +14,6 @@ using Strings = std::vector<std::string>;
 
 class GYTest : public HoleTest {
  protected:
-  Strings Serials() const {
-    Strings s;
-    for (const auto& r : Refs("ZnHole")) s.push_back(Values(*r)[0]);
-    return s;
-  }
   Strings MarkNames() const {
     Strings s;
     for (const auto& r : Refs("ZnHole")) s.push_back(r->Name());
@@ -129,7 +124,7 @@ TEST_F(GYTest, ARepeatedPickIsTakenOnceAndEscEndsCleanly) {
   const auto a = AddCircle(0, 0, 5), b = AddCircle(20, 0, 5);
   Run("HoleGY.AddHole", "string M\nstring J604-7\npick " + Ref(*a) + "\nanswer yes\npick " + Ref(*a) +
                             "\nanswer yes\npick " + Ref(*b) + "\nanswer no\ndialog FrmAddHoleGY\nclick CmdMore\n");
-  EXPECT_EQ(Serials(), (Strings{"1", "2"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"1", "2"}));
   // Esc at a pick, and Cancel in the dialog: no mark, no highlight, no selection set.
   const auto c = AddCircle(40, 0, 5);
   Run("HoleGY.AddHole", "pick " + Ref(*c) + "\nanswer yes\nesc\n");
@@ -137,7 +132,7 @@ TEST_F(GYTest, ARepeatedPickIsTakenOnceAndEscEndsCleanly) {
   Run("HoleGY.AddHole", "pick " + Ref(*c) + "\nanswer no\ndialog FrmAddHoleGY\nclick CmdCancel\n");
   EXPECT_FALSE(AnyHighlighted());
   Run("HoleGY.AddHole", "pick " + Ref(*c) + "\nanswer no\ndialog FrmAddHoleGY\nclose\n");
-  EXPECT_EQ(Serials(), (Strings{"1", "2"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"1", "2"}));
   EXPECT_FALSE(AnyHighlighted());
 }
 
@@ -145,7 +140,7 @@ TEST_F(GYTest, AStartSerialNumbersThePicksInOrder) {
   std::vector<std::shared_ptr<cad::Circle>> circles;
   for (int i = 0; i < 4; ++i) circles.push_back(AddCircle(20.0 * i, 0, 5));
   AddGYMarks(circles, "10");
-  EXPECT_EQ(Serials(), (Strings{"10", "11", "12", "13"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"10", "11", "12", "13"}));
   EXPECT_EQ(MarkNames(), (Strings{"ZnHole7010", "ZnHole7011", "ZnHole7012", "ZnHole7013"}));
   // The next offer continues after the largest number in the mark names.
   const auto c = AddCircle(100, 0, 5);
@@ -180,7 +175,7 @@ TEST_F(GYTest, DeletingRenumbersTheSerialsAndKeepsTheNames) {
   for (int i = 0; i < 4; ++i) circles.push_back(AddCircle(20.0 * i, 0, 5));
   AddGYMarks(circles);
   Run("HoleGY.DelHole", "pick " + Ref(*Refs("ZnHole")[1]) + "\nanswer yes\n");
-  EXPECT_EQ(Serials(), (Strings{"1", "2", "3"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"1", "2", "3"}));
   EXPECT_EQ(MarkNames(), (Strings{"ZnHole7001", "ZnHole7003", "ZnHole7004"}));
   // The next offer is 5 (from the names); typing 2 reuses the leftover name, rebuilt whole.
   const auto c = AddCircle(100, 0, 5);
@@ -203,7 +198,7 @@ TEST_F(GYTest, DeletingRenumbersTheSerialsAndKeepsTheNames) {
   EXPECT_EQ(Values(*Refs("ZnHole").back())[0], "3");
   // With No the gap stays.
   Run("HoleGY.DelHole", "pick " + Ref(*Refs("ZnHole")[0]) + "\nanswer no\n");
-  EXPECT_EQ(Serials(), (Strings{"2", "3", "2", "3"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"2", "3", "2", "3"}));
 }
 
 TEST_F(GYTest, ReaddingAfterTheHighestWasDeletedRebuildsItsDefinition) {

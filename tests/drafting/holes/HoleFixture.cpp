@@ -277,6 +277,12 @@ std::vector<std::string> HoleTest::Values(const cad::BlockReference& ref) {
   return values;
 }
 
+std::vector<std::string> HoleTest::MarkNumbers() const {
+  std::vector<std::string> numbers;
+  for (const auto& r : Refs("ZnHole")) numbers.push_back(Values(*r)[0]);
+  return numbers;
+}
+
 std::vector<std::string> HoleTest::BlockNames() const {
   std::vector<std::string> names;
   for (const auto& b : doc_->GetBlocks())

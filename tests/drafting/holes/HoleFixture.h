@@ -75,6 +75,8 @@ class HoleTest : public ::testing::Test {
   std::vector<std::shared_ptr<kv::cad::BlockReference>> Refs(const std::string& prefix) const;
   std::shared_ptr<kv::cad::BlockReference> Anchor() const;
   static std::vector<std::string> Values(const kv::cad::BlockReference& ref);
+  // Attribute 0 of every mark of either family, in drawing order.
+  std::vector<std::string> MarkNumbers() const;
   std::vector<std::string> BlockNames() const;
   // The entities of a definition described one per line: "LINE x1,y1 x2,y2 c7 0",
   // "TEXT 'text' h4 w0.7 c3 center x,y", "ATTDEF Height 'value' h3.5 m1 x,y" (coordinates

@@ -66,9 +66,7 @@ TEST_F(ForeignTest, MarksOfAnotherProgramAreListedAndNumberedOn) {
   EXPECT_EQ(lib().HoleList.size(), 4u);
   // Renumbering reads the upper-case tags' marks too.
   Run("HoleDesign.DelHole", "pick " + Ref(*Refs("ZnHole")[0]) + "\nanswer yes\n");
-  Strings numbers;
-  for (const auto& r : Refs("ZnHole")) numbers.push_back(Values(*r)[0]);
-  EXPECT_EQ(numbers, (Strings{"1", "1", "1", "2", "3"}));
+  EXPECT_EQ(MarkNumbers(), (Strings{"1", "1", "1", "2", "3"}));
   const auto facts = EzdxfFacts();
   EXPECT_TRUE(Has(facts, "audit_errors=0")) << Joined(facts);
   EXPECT_TRUE(Has(facts, "attrib=ZnHole101008|Dia|8"));
