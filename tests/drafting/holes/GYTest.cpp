@@ -300,6 +300,33 @@ TEST_F(GYTest, TheTableHasFiveRowsPerColumnAtHeightThirty) {
   EXPECT_EQ(lib().HoleRefs.size(), 7u);
 }
 
+TEST_F(GYTest, ThreeMarksOverTwoColumnsAtHeightTwelve) {
+  const char* specs[] = {"A", "B", "A"};
+  for (int i = 0; i < 3; ++i) AddGYMarks({AddCircle(10.0 * i, 5, 3)}, "", specs[i]);
+  Run("HoleGY.WriteHoleBom", "point 0,0\npoint 200,100\npoint 200,88\n");
+  const auto entities = Describe(*Anchor()->Definition());
+  Strings headings, serials;
+  for (const auto& e : entities) {
+    if (e.rfind("TEXT '序号'", 0) == 0) headings.push_back(e);
+    for (const char* n : {"'1'", "'2'", "'3'"})
+      if (e.rfind(std::string("TEXT ") + n, 0) == 0) serials.push_back(e);
+  }
+  // Two rows in the first column, the third under a heading of its own 100 to the left.
+  EXPECT_EQ(headings, (Strings{"TEXT '序号' h3.5 w0.7 c3 left 0.5,-5 0", "TEXT '序号' h3.5 w0.7 c3 left -99.5,-5 0"}));
+  EXPECT_EQ(serials, (Strings{"TEXT '1' h2.5 w0.7 c3 center 3,-11 0", "TEXT '2' h2.5 w0.7 c3 center 3,-17 0",
+                              "TEXT '3' h2.5 w0.7 c3 center -97,-11 0"}));
+  EXPECT_TRUE(Has(entities, "TEXT '20.000' h2.5 w0.7 c3 center -77,-11 0"));
+  EXPECT_TRUE(Has(entities, "TEXT '5.000' h2.5 w0.7 c3 center -55,-11 0"));
+  // The bush count of the same marks.
+  const size_t before = ms().Count();
+  Run("HoleGY.ZTSum", "point 300,0\n");
+  Strings groups;
+  for (int i = static_cast<int>(before); i < ms().Count(); ++i)
+    if (const auto t = std::dynamic_pointer_cast<cad::Text>(ms().Item(i)); t && t->Height() == 2.5)
+      groups.push_back(t->TextString());
+  EXPECT_EQ(groups, (Strings{"A", "2", "B", "1"}));
+}
+
 TEST_F(GYTest, AFailedTableRunLeavesTheOldTable) {
   AddGYMarks({AddCircle(0, 0, 4), AddCircle(10, 0, 4)});
   Run("HoleGY.WriteHoleBom", "point 0,0\npoint 100,100\npoint 100,50\n");
