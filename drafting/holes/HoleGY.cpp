@@ -190,12 +190,12 @@ void HoleGY::ZTSum() {
     holes::CollectHoleRefs(lib, Family::GY);
     // Groups by the exact bush text, in the order each first occurs along the serials.
     std::vector<std::pair<std::string, int64_t>> groups;
-    std::unordered_map<std::string, size_t> bySpec;
+    std::unordered_map<std::string, size_t> byBush;
     for (const auto& mark : lib.HoleRefs) {
-      const std::string spec = mark->GetAttributes()[3]->TextString();
-      const auto [at, added] = bySpec.emplace(spec, groups.size());
+      const std::string bush = mark->GetAttributes()[3]->TextString();
+      const auto [at, added] = byBush.emplace(bush, groups.size());
       if (added)
-        groups.emplace_back(spec, 1);
+        groups.emplace_back(bush, 1);
       else
         ++groups[at->second].second;
     }
@@ -222,11 +222,11 @@ void HoleGY::ZTSum() {
     text("规格", x0 + 9 * s, y0 - 11 * s, 3.5 * s);
     text("数量", x0 + 23 * s, y0 - 11 * s, 3.5 * s);
     double y = y0 - 12 * s;
-    for (const auto& [spec, count] : groups) {
+    for (const auto& [bush, count] : groups) {
       for (double dx : {0.0, 18.0, 28.0}) rule(x0 + dx * s, y, x0 + dx * s, y - 6 * s);
       y -= 6 * s;
       rule(x0, y, x0 + 28 * s, y);
-      text(spec, x0 + 9 * s, y + s, 2.5 * s);
+      text(bush, x0 + 9 * s, y + s, 2.5 * s);
       text(vb::CStr(count), x0 + 23 * s, y + s, 2.5 * s);
     }
     rule(x0, y0, x0, y);

@@ -301,8 +301,8 @@ TEST_F(GYTest, TheTableHasFiveRowsPerColumnAtHeightThirty) {
 }
 
 TEST_F(GYTest, ThreeMarksOverTwoColumnsAtHeightTwelve) {
-  const char* specs[] = {"A", "B", "A"};
-  for (int i = 0; i < 3; ++i) AddGYMarks({AddCircle(10.0 * i, 5, 3)}, "", specs[i]);
+  const char* bushes[] = {"A", "B", "A"};
+  for (int i = 0; i < 3; ++i) AddGYMarks({AddCircle(10.0 * i, 5, 3)}, "", bushes[i]);
   Run("HoleGY.WriteHoleBom", "point 0,0\npoint 200,100\npoint 200,88\n");
   const auto entities = Describe(*Anchor()->Definition());
   Strings headings, serials;
@@ -350,10 +350,10 @@ TEST_F(GYTest, AFailedTableRunLeavesTheOldTable) {
 
 // ---- the drill-bush count
 
-TEST_F(GYTest, TheBushCountGroupsBySpecificationAtTheDrawingScale) {
+TEST_F(GYTest, TheBushCountGroupsByBushAtTheDrawingScale) {
   SetDimScale(2);
-  const char* specs[] = {"A", "B", "A", "C", "B"};
-  for (int i = 0; i < 5; ++i) AddGYMarks({AddCircle(20.0 * i, 0, 5)}, "", specs[i]);
+  const char* bushes[] = {"A", "B", "A", "C", "B"};
+  for (int i = 0; i < 5; ++i) AddGYMarks({AddCircle(20.0 * i, 0, 5)}, "", bushes[i]);
   const size_t before = ms().Count();
   Run("HoleGY.ZTSum", "point 100,200\n");
   Strings got;
@@ -364,11 +364,11 @@ TEST_F(GYTest, TheBushCountGroupsBySpecificationAtTheDrawingScale) {
                "TEXT '钻套规格统计' h7 w0.7 c3 center 28,-10 BOM", "TEXT '规格' h7 w0.7 c3 center 18,-22 BOM",
                "TEXT '数量' h7 w0.7 c3 center 46,-22 BOM"};
   double y = -24;
-  for (const auto& [spec, count] : std::vector<std::pair<std::string, std::string>>{{"A", "2"}, {"B", "2"}, {"C", "1"}}) {
+  for (const auto& [bush, count] : std::vector<std::pair<std::string, std::string>>{{"A", "2"}, {"B", "2"}, {"C", "1"}}) {
     for (double x : {0, 36, 56}) want.push_back("LINE " + At(x, y) + " " + At(x, y - 12) + " c256 BOM");
     y -= 12;
     want.push_back("LINE " + At(0, y) + " " + At(56, y) + " c256 BOM");
-    want.push_back("TEXT '" + spec + "' h5 w0.7 c3 center " + At(18, y + 2) + " BOM");
+    want.push_back("TEXT '" + bush + "' h5 w0.7 c3 center " + At(18, y + 2) + " BOM");
     want.push_back("TEXT '" + count + "' h5 w0.7 c3 center " + At(46, y + 2) + " BOM");
   }
   want.push_back("LINE 0,0 0,-60 c256 BOM");
