@@ -609,6 +609,19 @@ CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_nominal" ON "GB810_812"
 CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_nominal" ON "GB810_812"
   ("kind", split_part("d", '×', 1));
 -- @end
+-- The chain and V-belt design tables: one row per key; the series tables one row per value,
+-- listing its types.
+CREATE UNIQUE INDEX IF NOT EXISTS "滚子链工况系数_动力类型_载荷类型" ON "滚子链工况系数" ("动力类型", "载荷类型");
+CREATE UNIQUE INDEX IF NOT EXISTS "滚子链规格_链号" ON "滚子链规格" ("链号");
+CREATE UNIQUE INDEX IF NOT EXISTS "滚子链轮毂孔最大许用直径_节距_齿数" ON "滚子链轮毂孔最大许用直径" ("节距", "齿数");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带工况系数_类型_时数_载荷" ON "V型带工况系数" ("工作机类型", "每天工作小时数", "载荷类型");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带基准直径_直径" ON "V型带基准直径" ("直径");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带基准长度_长度" ON "V型带基准长度" ("长度");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带额定功率_型号_小轮直径_小轮转速" ON "V型带额定功率" ("型号", "小轮直径", "小轮转速");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带额定功率增量_型号_最小传动比_小轮转速" ON "V型带额定功率增量" ("型号", "最小传动比", "小轮转速");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带包角系数_小轮包角" ON "V型带包角系数" ("小轮包角");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带长度系数_型号_基准长度" ON "V型带长度系数" ("型号", "基准长度");
+CREATE UNIQUE INDEX IF NOT EXISTS "V型带每米重量_型号" ON "V型带每米重量" ("型号");
 
 -- @postgresql
 -- Text compares and sorts by code point, as SQLite's BINARY does, whatever the

@@ -1,7 +1,20 @@
 // KvCADLib03: the product-data and desk-tool commands, and the command hooks (class System,
 // which the host calls around every command and before every save).
-// Their classes register here as they are written; until then the library loads and offers
-// nothing, so the install tree and the library list already have their final shape.
+// Their classes register here as they are written.
+#include "office/desk/CamDataConvert.h"
+#include "office/desk/Chain.h"
+#include "office/desk/Ink.h"
+#include "office/desk/Pulley.h"
+#include "office/desk/Tolerance.h"
+#include "office/desk/VPulley.h"
 #include "platform/com/Registry.h"
 
-KV_REGISTER_CLASSES(registry) { (void)registry; }
+KV_REGISTER_CLASSES(registry) {
+  // The desk calculators.
+  registry.Register<KvCADLib03::Chain>("KvCADLib03.Chain");
+  registry.Register<KvCADLib03::Pulley>("KvCADLib03.Pulley");
+  registry.Register<KvCADLib03::VPulley>("KvCADLib03.VPulley");
+  registry.Register<KvCADLib03::Tolerance>("KvCADLib03.Tolerance");
+  registry.Register<KvCADLib03::CamDataConvert>("KvCADLib03.CamDataConvert");
+  registry.Register<KvCADLib03::Ink>("KvCADLib03.Ink");
+}

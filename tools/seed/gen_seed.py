@@ -23,6 +23,7 @@ from decimal import Decimal, ROUND_HALF_UP
 
 from tolerances import check_tolerances, t_tolerances
 from tech_requirements import t_tech_requirements
+from drives import DRIVE_TABLES, check_drives
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEED_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "data", "seed"))
@@ -1319,13 +1320,14 @@ BUILDERS = [
     ("外购件分类编码", t_purchased),
     ("公差信息", t_tolerances),
     ("技术要求", t_tech_requirements),
-]
+] + DRIVE_TABLES
 
 
 def build():
     tables = {name: fn() for name, fn in BUILDERS}
     check_tables(tables)
     check_tolerances(*tables["公差信息"], need)
+    check_drives(tables, need)
     return tables
 
 
