@@ -81,6 +81,13 @@ double SafetyFactor(const ChainDesign& d, double Q, double q, double Kf, double 
   return d.m * Q / ((Fe + Fc + Ff) * d.KA);
 }
 
+StaticVerdict StaticCheckVerdict(double S) {
+  if (S >= 4) return {"安全系数为: " + vb::CStr(S) + "，强度足够！", true};
+  return {"安全系数为: " + vb::CStr(S) + "，强度不够，请修正设计时的已知数据！", false};
+}
+
+std::string SagRatio(double f, double a) { return vb::Format(f * 100 / a, "0.000"); }
+
 std::vector<std::string> ChainResultLines(const ChainDesign& d) {
   return {
       "滚子链设计结果",

@@ -65,6 +65,15 @@ int AdvisableTeeth(double v);
 // S = m·Q / ((Fe + Fc + Ff)·KA), Fe = 1000·P0/v, Fc = q·v², Ff = (Kf + sin α)·q·a/100.
 double SafetyFactor(const ChainDesign& d, double Q, double q, double Kf, double alphaDegrees);
 
+// The static check's message, and whether the strength suffices (S of 4 or more).
+struct StaticVerdict {
+  std::string text;
+  bool sufficient = false;
+};
+StaticVerdict StaticCheckVerdict(double S);
+// The sag f as a percentage of the centre distance a, as the static check page shows it.
+std::string SagRatio(double f, double a);
+
 // The result file's fifteen lines.
 std::vector<std::string> ChainResultLines(const ChainDesign& d);
 

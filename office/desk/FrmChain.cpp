@@ -292,7 +292,7 @@ void FrmChainDisplay::CmdFile_Click() {
 FrmChainLowSpeed::FrmChainLowSpeed() : FormOf("FrmChainLowSpeed") {
   TxtF.LostFocus = [this] {
     if (vb::IsNumeric(TxtF.Text()))
-      TxtFA.SetText(vb::Format(vb::CDbl(TxtF.Text()) * 100 / ChainRecord().a, "0.000"));
+      TxtFA.SetText(SagRatio(vb::CDbl(TxtF.Text()), ChainRecord().a));
   };
   CmdFX.Click = [this] { CmdFX_Click(); };
   CmdExit.Click = [this] { Unload(); };
@@ -327,10 +327,11 @@ void FrmChainLowSpeed::CmdFX_Click() {
     return;
   }
   const double S = SafetyFactor(d, spec->Q, spec->q, vb::CDbl(TxtKf.Text()), vb::CDbl(TxtAlfa.Text()));
-  if (S >= 4) {
-    Notice("安全系数为: " + vb::CStr(S) + "，强度足够！");
+  const StaticVerdict verdict = StaticCheckVerdict(S);
+  if (verdict.sufficient) {
+    Notice(verdict.text);
   } else {
-    Feedback("安全系数为: " + vb::CStr(S) + "，强度不够，请修正设计时的已知数据！");
+    Feedback(verdict.text);
   }
 }
 
