@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "data/setup/DbSetup.h"
 #include "platform/db/Connection.h"
@@ -112,12 +113,17 @@ TEST_P(DeskThroughTheHost, EveryCalculatorOnItsDeployment) {
                     "dialog FrmChainInit\noption OptDDQL\noption OptZ\nset TxtPower 7.5\nset TxtRatio 2.5\n"
                     "choose CboFS 垂直\nclick CmdDown\n"
                     "dialog FrmChainCond\nchoose CboSmallNum 21\nchoose CboN 2\nset TxtN 40\nclick CmdDown\n"
-                    "dialog FrmChainImg\nset TxtSpeed 960\nchoose CboKind 12A\nclick CmdDown\nclick CmdDisplay\n"
+                    // Back to page 2 for other teeth, then calculated again: 显示结果 waits for it.
+                    "dialog FrmChainImg\nset TxtSpeed 960\nchoose CboKind 12A\nclick CmdDown\nclick CmdUp\n"
+                    "dialog FrmChainCond\nchoose CboSmallNum 23\nclick CmdDown\n"
+                    "dialog FrmChainImg\nclick CmdUp\ndialog FrmChainCond\nchoose CboSmallNum 21\nclick CmdDown\n"
+                    "dialog FrmChainImg\nclick CmdDown\nclick CmdDisplay\n"
                     "dialog FrmChainDisplay\nclick CmdFile\nfile 链" + engine + ".txt\nanswer ok\nclick CmdExit\n"
                     "dialog FrmChainImg\nclick CmdCancel\n"
                     "command VPulley.VPulley\n"
                     "dialog FrmPulleyMain\nset TxtPower 4\nset TxtSpeedD 1440\nset TxtRatio 2.5\nclick CmdDown\n"
-                    "dialog FrmPulleyImg\nchoose CboKind A\nchoose CboSmallDia 100\nset TxtZXJ 500\nclick CmdDesign\n"
+                    "dialog FrmPulleyImg\ntab SSTab1 2\nchoose CboSmallDia 100\ntab SSTab1 1\nchoose CboKind A\n"
+                    "choose CboSmallDia 100\nset TxtZXJ 500\nclick CmdDesign\n"
                     "click CmdDisplay\ndialog FrmPulleyDisplay\nclick CmdFile\nfile 带" + engine + ".txt\nanswer ok\n"
                     "click CmdExit\ndialog FrmPulleyImg\nclick CmdExit\n"
                     "command Tolerance.SearchTol\ndialog FrmSearchTol\nset TxtDia 25\nset TxtTol H7\nclick CmdAct\n"
