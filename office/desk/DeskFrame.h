@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/PartBlock.h"
 #include "office/Lib03.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Dialogs.h"
@@ -25,27 +26,13 @@ namespace KvCADLib03::desk {
 // The calculators write pi as 3.1415926.
 inline constexpr double kPi = 3.1415926;
 
-// A run-time error ends the command without a message; a script that cannot go on is the
-// host's to report. True when `body` ran to its end.
-template <class F>
-bool Quietly(F&& body) {
-  try {
-    std::forward<F>(body)();
-    return true;
-  } catch (const kv::forms::ScriptError&) {
-    throw;
-  } catch (const kv::vb::Error&) {
-    return false;
-  }
-}
-
-// A command with its trap armed first: AttachCad, then `body(lib)`; the module's connection
-// is closed whichever way it ends.
+// A command with its trap armed first (a run-time error ends it without a message): AttachCad,
+// then `body(lib)`; the module's connection is closed whichever way it ends.
 template <class F>
 void QuietCommand(F&& body) {
   auto& lib = Lib03();
   const kv::libcore::CommandData data(lib);
-  Quietly([&] {
+  kv::libcore::Quietly([&] {
     kv::libcore::AttachCad(lib);
     body(lib);
   });

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,64 +12,31 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/setup/DbSetup.h"
-#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/os/Gbk.h"
 #include "platform/registry/Store.h"
-#include "tests/platform/db/DbFixture.h"
+#include "tests/host/HostRun.h"
 #include "tests/tools/Process.h"
+#include "tests/tools/ServerCatalogue.h"
 
 namespace KvCADLib03::testing {
 namespace {
 
-#ifdef KVCAD_EXE
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-
-const fs::path& Installed() {
-  static const fs::path root = [] {
-    const fs::path r = fs::temp_directory_path() / ("kv_desk_host_" + std::to_string(::getpid()));
-    fs::remove_all(r);
-    int status = -1;
-    kvtest::OutputLines("env -u KVCAD_REGISTRY -u KVCAD_ROOT -u KVCAD_CREDENTIALS " KVCAD_EXE " setup --root " +
-                            r.string() + " 2>&1",
-                        &status);
-    EXPECT_EQ(status, 0) << "kvcad setup";
-    return r;
-  }();
-  return root;
-}
-
-struct Cleanup {
-  ~Cleanup() {
-    std::error_code ec;
-    fs::remove_all(fs::temp_directory_path() / ("kv_desk_host_" + std::to_string(::getpid())), ec);
-  }
-} cleanup;
+using kvtest::InstalledRoot;
 
 void Setting(const std::string& name, const std::string& value) {
-  kv::registry::Store settings(Installed() / "KvCAD" / "kvcad.reg");
+  kv::registry::Store settings(InstalledRoot() / "KvCAD" / "kvcad.reg");
   settings.SetValue(settings.CreateKey(kv::registry::Root::LocalMachine, "SoftWare\\Kv工作室\\KvCAD\\2008"), name,
                     value);
-}
-
-int RunHost(const std::string& script, const fs::path& saved, std::string& out) {
-  const fs::path file = Installed() / "s.kvs";
-  std::ofstream(file) << script;
-  int status = -1;
-  const auto lines = kvtest::OutputLines("env -u KVCAD_REGISTRY -u KVCAD_ROOT -u KVCAD_CREDENTIALS " KVCAD_EXE
-                                         " run --root " + Installed().string() + " --script " + file.string() +
-                                             " --out " + saved.string() + " 2>&1",
-                                         &status);
-  out.clear();
-  for (const auto& l : lines) out += l + "\n";
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 Strings Iconv(const fs::path& file) {
   return kvtest::OutputLines("iconv -f GBK -t UTF-8 '" + file.string() + "'");
 }
 
+// The local database of setup, or the server catalogue with the credentials' login.
 class DeskThroughTheHost : public ::testing::TestWithParam<kv::db::Engine> {
  protected:
   void SetUp() override {
@@ -79,37 +44,27 @@ class DeskThroughTheHost : public ::testing::TestWithParam<kv::db::Engine> {
       Setting("用户类型", "个人用户");
       return;
     }
-    const auto local = kvtest::PgConnectionString();
-    if (!local) GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
-    const std::string server = std::string(std::getenv("KV_PG_HOST")) + ":" +
-                               (std::getenv("KV_PG_PORT") ? std::getenv("KV_PG_PORT") : "5432");
+    const auto login = kvtest::ServerCatalogue::FromEnvironment();
+    if (!login) GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
+    server_ = std::make_unique<kvtest::ServerCatalogue>(*login, fs::path(KVCAD_SOURCE_DIR) / "data");
     Setting("用户类型", "网络用户");
-    Setting("SQLServer服务器IP地址", server);
-    const fs::path credentials = Installed() / "KvCAD" / "credentials";
-    std::ofstream(credentials, std::ios::trunc)
-        << "DatabaseUser = " << (std::getenv("KV_PG_USER") ? std::getenv("KV_PG_USER") : "kvtest") << "\n"
-        << "DatabasePassword = " << (std::getenv("KV_PG_PASSWORD") ? std::getenv("KV_PG_PASSWORD") : "") << "\n"
-        << "LocalDatabasePassword = \n";
-    ::chmod(credentials.c_str(), 0600);
-    std::string text = *local;
-    const size_t at = text.find("Initial Catalog=") + 16;
-    text.replace(at, text.find(';', at) - at, "Kv信息库");
-    kv::db::Connection serverDb;
-    serverDb.Open(text);
-    kv::dbsetup::CreateSchema(serverDb, fs::path(KVCAD_SOURCE_DIR) / "data" / "KvCAD.SQL");
-    kv::dbsetup::LoadSeed(serverDb, fs::path(KVCAD_SOURCE_DIR) / "data" / "seed");
+    Setting("SQLServer服务器IP地址", login->Server());
+    const fs::path file = InstalledRoot() / "KvCAD" / "credentials";
+    std::ofstream(file, std::ios::trunc) << "DatabaseUser = " << login->user << "\nDatabasePassword = "
+                                         << login->password << "\nLocalDatabasePassword = \n";
+    ::chmod(file.c_str(), 0600);
   }
   void TearDown() override { Setting("用户类型", "个人用户"); }
+  std::unique_ptr<kvtest::ServerCatalogue> server_;
 };
 
 TEST_P(DeskThroughTheHost, EveryCalculatorOnItsDeployment) {
-  const fs::path data = Installed() / "KvCAD" / "用户数据";
+  const fs::path data = InstalledRoot() / "KvCAD" / "用户数据";
   const std::string engine = kv::db::EngineName(GetParam());
   kv::os::WriteGbkLines(data / "凸轮.txt", {"编号   极角   极径", "1,90,10", "2,315,12.5", ""});
   kv::os::WriteGbkLines(data / "方程.txt", {"着墨率", "2", "方程", "2x1\t+x2\t=5", "x1\t-x2\t=1"});
-  const fs::path saved = Installed() / (engine + ".dxf");
-  std::string transcript;
-  ASSERT_EQ(RunHost("command Chain.Chain\n"
+  const fs::path saved = InstalledRoot() / (engine + ".dxf"), script = InstalledRoot() / "s.kvs";
+  kvtest::WriteText(script, "command Chain.Chain\n"
                     "dialog FrmChainInit\noption OptDDQL\noption OptZ\nset TxtPower 7.5\nset TxtRatio 2.5\n"
                     "choose CboFS 垂直\nclick CmdDown\n"
                     "dialog FrmChainCond\nchoose CboSmallNum 21\nchoose CboN 2\nset TxtN 40\nclick CmdDown\n"
@@ -133,10 +88,11 @@ TEST_P(DeskThroughTheHost, EveryCalculatorOnItsDeployment) {
                     "command CamDataConvert.CamDataConvert\ndialog FrmCamDataConvert\nset TxtSurS2D 凸轮.txt\n"
                     "set TxtDesS2D 凸轮xy" + engine + ".txt\nclick CmdActS2D\nanswer ok\nclick CmdExitS2D\n"
                     "command Ink.Ink\ndialog FrmInk\nset TxtSur 方程.txt\nset TxtDes 解" + engine +
-                        ".txt\nclick CmdAct\nanswer ok\nclick CmdExit\n",
-                    saved, transcript),
-            0)
-      << transcript;
+                        ".txt\nclick CmdAct\nanswer ok\nclick CmdExit\n");
+  const auto run = kvtest::Kvcad({"run", "--root", InstalledRoot().string(), "--script", script.string(), "--out",
+                                  saved.string()});
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  const std::string& transcript = run.out;
   Strings boxes;
   std::istringstream lines(transcript);
   for (std::string line; std::getline(lines, line);) {
@@ -161,9 +117,7 @@ TEST_P(DeskThroughTheHost, EveryCalculatorOnItsDeployment) {
   EXPECT_EQ(Iconv(data / ("凸轮xy" + engine + ".txt")),
             (Strings{"编号   x坐标   y坐标", "0,0.0000,10.0000", "1,8.8388,-8.8388"}));
   EXPECT_EQ(Iconv(data / ("解" + engine + ".txt")).back(), "x(2)=1.0");
-  const char* python = std::getenv("KV_PYTHON");
-  const auto facts = kvtest::OutputLines(std::string(python ? python : "/usr/bin/python3") + " " KVCAD_SOURCE_DIR
-                                         "/tests/tools/ezdxf_check.py --lines " + saved.string());
+  const auto facts = kvtest::EzdxfFacts(saved);
   EXPECT_NE(std::find(facts.begin(), facts.end(), "audit_errors=0"), facts.end());
   EXPECT_EQ(std::count_if(facts.begin(), facts.end(), [](const std::string& f) { return f.rfind("modelspace.", 0) == 0; }),
             0) << "nothing is drawn";
@@ -171,10 +125,7 @@ TEST_P(DeskThroughTheHost, EveryCalculatorOnItsDeployment) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeskThroughTheHost,
                          ::testing::Values(kv::db::Engine::SQLite, kv::db::Engine::PostgreSQL),
-                         kvtest::EngineParamName);
-#else
-TEST(DeskThroughTheHost, NeedsTheHost) { GTEST_SKIP() << "built without kvcad"; }
-#endif
+                         [](const auto& info) { return std::string(kv::db::EngineName(info.param)); });
 
 }  // namespace
 }  // namespace KvCADLib03::testing
