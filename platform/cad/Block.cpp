@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/cad/Detail.h"
 #include "platform/cad/Document.h"
@@ -28,6 +29,31 @@ Point3 Foot(const Point3& p, const Point3& through, const Point3& u) {
   return Point3{p.x + n.x * k, p.y + n.y * k, p.z};
 }
 }  // namespace
+
+// True when `def` is `target` or holds a reference to it at any depth; each definition is
+// looked at once.
+bool Block::Reaches(const Block& def, const Block& target) {
+  std::vector<const Block*> todo{&def};
+  std::unordered_set<const Block*> seen{&def};
+  while (!todo.empty()) {
+    const Block* b = todo.back();
+    todo.pop_back();
+    if (b == &target) return true;
+    for (const auto& e : b->entities_) {
+      if (e->Kind() != EntityKind::BlockReference) continue;
+      const Block* inner = static_cast<const BlockReference&>(*e).def_.get();
+      if (inner && seen.insert(inner).second) todo.push_back(inner);
+    }
+  }
+  return false;
+}
+
+void Block::RefuseCycle(const Block& def) const {
+  if (IsLayout()) return;
+  if (&def == this) Invalid("块 \"" + name_ + "\" 不能插入自身");
+  if (Reaches(def, *this))
+    Invalid("块 \"" + def.name_ + "\" 含有块 \"" + name_ + "\"，不能插入 \"" + name_ + "\" 中");
+}
 
 Block::Block(Document* doc, std::string name) : doc_(doc), name_(std::move(name)) {}
 
@@ -72,6 +98,8 @@ std::shared_ptr<Entity> Block::AppendEntity(std::shared_ptr<Entity> e, const std
   Live();
   if (!e) throw Error(kv::vb::kErrObjectNotSet, "对象未设置");
   if (e->Ident().owner || e->Ident().doc) RaiseHost(e->ObjectName() + " 已在图形中");
+  if (e->Kind() == EntityKind::BlockReference)
+    if (const auto& def = static_cast<const BlockReference&>(*e).def_) RefuseCycle(*def);
   // Registered before it is owned: a refused handle leaves the entity free to append again.
   if (doc_) doc_->Register(*e, handle);
   auto& id = e->MutableIdent();
@@ -210,7 +238,7 @@ std::shared_ptr<BlockReference> Block::InsertBlock(const Point3& insertion,
     def = doc_->GetBlocks().Item(name);
     if (def->IsLayout()) RaiseHost("不能插入 \"" + def->Name() + "\"");
   }
-  if (def.get() == this) RaiseHost("块 \"" + name_ + "\" 不能插入自身");
+  RefuseCycle(*def);
   auto ref = std::make_shared<BlockReference>();
   ref->def_ = def;
   ref->insertion_ = insertion;

@@ -66,6 +66,7 @@ class Block : public kv::vb::Object, public std::enable_shared_from_this<Block> 
   // beside it): the file is loaded through the installed DrawingIO and its model space becomes
   // a definition named after the file stem (an existing one is reused), base point $INSBASE.
   // Attribute references are made from the definition's attribute definitions in order.
+  // A definition that is this block or contains it at any depth raises 5.
   std::shared_ptr<BlockReference> InsertBlock(const Point3& insertion, const std::string& name,
                                               double xScale, double yScale, double zScale,
                                               double rotation);
@@ -122,6 +123,10 @@ class Block : public kv::vb::Object, public std::enable_shared_from_this<Block> 
   void Live() const;
   template <class T>
   std::shared_ptr<T> Adopt(std::shared_ptr<T> e);  // defaults + register + undo
+  static bool Reaches(const Block& def, const Block& target);
+  // A definition may not contain itself: raises 5 when a reference to `def` here would close
+  // a cycle (model and paper space are never inserted, so they take anything).
+  void RefuseCycle(const Block& def) const;
   Document* doc_;
   std::string name_;
   std::string handle_;
@@ -131,6 +136,7 @@ class Block : public kv::vb::Object, public std::enable_shared_from_this<Block> 
   std::vector<std::shared_ptr<Entity>> entities_;
   friend class Blocks;
   friend class Document;
+  friend class BlockReference;
 };
 
 class Blocks : public kv::vb::Object {

@@ -10,9 +10,13 @@ namespace kv::cad {
 using kv::vb::Error;
 
 namespace {
+constexpr std::size_t kMostCurves = std::size_t{1} << 20;
+
 void CollectCurves(const Block& def, const geom::Transform& t, int depth,
                    std::vector<geom::Curve>& out) {
   if (depth > 32) return;
+  if (out.size() > kMostCurves)
+    kv::vb::Raise(kv::vb::kErrOutOfMemory, "the block \"" + def.Name() + "\" nests more than a million curves");
   for (const auto& e : def.Entities()) {
     if (e->IsErased()) continue;
     if (e->Kind() == EntityKind::AttributeDefinition) continue;  // not drawn in references
@@ -44,6 +48,7 @@ void BlockReference::SetName(const std::string& name) {
   if (!doc) RaiseHost("块参照不在图形中");
   auto b = doc->GetBlocks().Item(name);
   if (b->IsLayout()) RaiseHost("不能插入 \"" + b->Name() + "\"");
+  if (Block* owner = Ident().owner) owner->RefuseCycle(*b);
   Touch();
   def_ = b;
 }

@@ -52,7 +52,9 @@ class BlockReference : public EntityOf<BlockReference> {
   geom::Transform InsertTransform() const;
 
   // Curves of the definition's contents through the insertion transform, nested references
-  // included (to a depth of 32), then the visible attribute references' boxes.
+  // included (to a depth of 32), then the visible attribute references' boxes. A reference
+  // whose nesting would give more than a million curves raises 7; extents, selections and
+  // picks do not need its curves (see Nesting.h).
   std::vector<geom::Curve> Curves() const override;
   void TransformBy(const geom::Transform& t) override;  // also moves the attribute references
   // Attribute references are copied too (new objects); AssignData keeps the current ones.
@@ -68,6 +70,7 @@ class BlockReference : public EntityOf<BlockReference> {
   friend class Document;
   friend class Entity;
   friend class Blocks;
+  friend class NestedWalk;
 };
 
 }  // namespace kv::cad

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "platform/cad/Nesting.h"
+
 namespace kv::cad {
 
 using kv::vb::Error;
@@ -87,11 +89,14 @@ Document::~Document() {
     for (auto& e : b->entities_) {
       e->MarkErased(true);
       e->MutableIdent().doc = nullptr;
-      if (e->Kind() == EntityKind::BlockReference)
-        for (auto& a : static_cast<BlockReference&>(*e).attributes_) {
+      if (e->Kind() == EntityKind::BlockReference) {
+        auto& ref = static_cast<BlockReference&>(*e);
+        for (auto& a : ref.attributes_) {
           a->MarkErased(true);
           a->MutableIdent().doc = nullptr;
         }
+        ref.def_.reset();  // definitions go with the drawing, whoever still holds a reference
+      }
     }
     b->erased_ = true;
     b->doc_ = nullptr;
@@ -153,9 +158,14 @@ void Document::SaveDimStyle(const std::string& name) {
 
 // ---- handles
 std::string Document::HandleSeed() const { return Hex(handleSeed_); }
-std::string Document::AllocateHandle() { return Hex(handleSeed_++); }
+std::string Document::AllocateHandle() {
+  if (handleSeed_ == ~uint64_t{0}) kv::vb::Raise(kv::vb::kErrOverflow, "图形的句柄已用完");
+  return Hex(handleSeed_++);
+}
 void Document::ReserveHandle(const std::string& handle) {
   const uint64_t v = ParseHandle(handle);
+  // The seed stays above every handle in use, so it never wraps to a used one.
+  if (v == ~uint64_t{0}) kv::vb::Raise(kv::vb::kErrOverflow, "句柄 " + handle + " 之后没有可用的句柄");
   if (v >= handleSeed_) handleSeed_ = v + 1;
 }
 
@@ -563,8 +573,12 @@ std::shared_ptr<Block> Document::ImportBlock(const Document& from, const Block& 
 // ---- extents
 geom::Box Document::ModelExtents() const {
   geom::Box box;
-  for (const auto& e : model_->Entities())
-    if (!e->IsErased() && e->Visible()) box.Add(e->Extents());
+  NestedWalk walk(this);  // one walk: references of one definition share its measures
+  for (const auto& e : model_->Entities()) {
+    if (e->IsErased() || !e->Visible()) continue;
+    if (e->Kind() == EntityKind::BlockReference) box.Add(walk.Extents(static_cast<const BlockReference&>(*e)));
+    else box.Add(e->Extents());
+  }
   return box;
 }
 

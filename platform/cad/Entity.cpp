@@ -5,6 +5,7 @@
 
 #include "platform/cad/Detail.h"
 #include "platform/cad/Document.h"
+#include "platform/cad/Nesting.h"
 #include "platform/cad/geom/TextMetrics.h"
 
 namespace kv::cad {
@@ -198,6 +199,8 @@ std::vector<double> Entity::IntersectWith(const Entity& other, geom::Extend exte
 
 geom::Box Entity::Extents() const {
   Live();
+  if (Kind() == EntityKind::BlockReference)
+    return NestedWalk(id_.doc).Extents(static_cast<const BlockReference&>(*this));
   geom::Box box;
   for (const auto& c : Curves()) box.Add(geom::Bounds(c));
   return box;

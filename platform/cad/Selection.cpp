@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/cad/Document.h"
+#include "platform/cad/Nesting.h"
 
 namespace kv::cad {
 
@@ -14,8 +15,15 @@ std::vector<std::shared_ptr<Entity>> SelectInWindow(const Block& space, int mode
   const Point3 lo{std::min(p1.x, p2.x), std::min(p1.y, p2.y), 0};
   const Point3 hi{std::max(p1.x, p2.x), std::max(p1.y, p2.y), 0};
   std::vector<std::shared_ptr<Entity>> out;
+  NestedWalk walk(space.OwnerDocument());
   for (const auto& e : space.Entities()) {
     if (e->IsErased() || !e->Visible()) continue;
+    if (e->Kind() == EntityKind::BlockReference) {
+      const auto& ref = static_cast<const BlockReference&>(*e);
+      if (mode == acSelectionSetWindow ? walk.InsideWindow(ref, lo, hi) : walk.CrossesWindow(ref, lo, hi))
+        out.push_back(e);
+      continue;
+    }
     const auto curves = e->Curves();
     if (curves.empty()) continue;
     bool take;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/cad/Document.h"
+#include "platform/cad/Nesting.h"
 
 namespace kv::cad {
 
@@ -122,10 +123,19 @@ std::shared_ptr<Entity> Nearest(const Block& space, const Point3& p, double tol,
   std::shared_ptr<Entity> best;
   double bestDistance = tol;
   const auto& list = space.Entities();
+  NestedWalk walk(space.OwnerDocument());
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     const auto& e = *it;
     if (e->IsErased() || !e->Visible()) continue;
     if (e->Kind() == EntityKind::AttributeDefinition && t) continue;
+    if (e->Kind() == EntityKind::BlockReference) {
+      const double d = walk.DistanceTo(static_cast<const BlockReference&>(*e), p, t ? *t : geom::Transform{}, bestDistance);
+      if (d <= bestDistance && (!best || d < bestDistance)) {
+        best = e;
+        bestDistance = d;
+      }
+      continue;
+    }
     for (const auto& c : e->Curves()) {
       const double d = geom::DistanceTo(t ? geom::Apply(*t, c) : c, p);
       if (d <= bestDistance && (!best || d < bestDistance)) {

@@ -10,7 +10,9 @@ namespace kv::dxf {
 
 // Reads a drawing into `doc`, which should be new (Document::Create()). The whole text is
 // checked first, so a malformed file raises kv::vb::Error 321 ("line N: ...") before the
-// document is touched. A missing file raises 53.
+// document is touched: a file without its EOF record, numbers beyond ±1e100, handles that
+// leave no room for new ones and blocks that contain themselves are refused too. A missing
+// file raises 53, a drawing that does not fit in memory 7.
 void ReadFile(kv::cad::Document& doc, const std::string& path);
 void ReadString(kv::cad::Document& doc, std::string_view text);
 

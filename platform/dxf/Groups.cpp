@@ -42,6 +42,12 @@ bool ParseDouble(std::string_view s, double& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+std::string Largest() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", kLargestNumber);
+  return buf;
+}
+
 }  // namespace
 
 bool IsKnownCode(int code) { return code >= 0 && code <= 1071; }
@@ -204,6 +210,7 @@ bool GroupReader::Next(Group& g) {
       break;
     case ValueKind::Double:
       if (!ParseDouble(g.raw, g.d)) bad("a number");
+      if (std::fabs(g.d) > kLargestNumber) bad(("a number from -" + Largest() + " to " + Largest()).c_str());
       break;
     case ValueKind::Int16:
       if (!ParseInt(g.raw, g.i) || g.i < -32768 || g.i > 32767)

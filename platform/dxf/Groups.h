@@ -10,6 +10,10 @@ namespace kv::dxf {
 // VB's "Bad file format": every malformed drawing is reported with this number.
 inline constexpr int kErrBadFile = 321;
 
+// The largest magnitude a number of a file may have: far beyond any drawing, and small enough
+// that the sizes, extents and pictures made from it stay finite, so what reads can be saved.
+inline constexpr double kLargestNumber = 1e100;
+
 enum class ValueKind : std::uint8_t { String, Double, Int16, Int32, Int64, Bool, Handle };
 
 // The value type a group code carries; throws nothing, unknown codes are reported by IsKnownCode.
@@ -33,6 +37,8 @@ class LineSource {
  public:
   virtual ~LineSource() = default;
   virtual bool Next(std::string_view& line) = 0;
+  // Starts again at the first line.
+  virtual void Rewind() = 0;
 };
 
 // Lines of a text in memory (the views stay valid as long as the text).
@@ -40,6 +46,7 @@ class MemoryLines : public LineSource {
  public:
   explicit MemoryLines(std::string_view text) : text_(text) {}
   bool Next(std::string_view& line) override;
+  void Rewind() override { pos_ = 0; }
 
  private:
   std::string_view text_;
@@ -54,7 +61,7 @@ class FileLines : public LineSource {
   FileLines(const FileLines&) = delete;
   FileLines& operator=(const FileLines&) = delete;
   bool Next(std::string_view& line) override;
-  void Rewind();
+  void Rewind() override;
 
  private:
   bool Fill();

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -86,53 +88,158 @@ std::string SectionName(const Rec& rec) {
   return std::string(rec.g[0].raw);
 }
 
-// Checks the structure of the whole file so that building the model cannot stop half-way.
-void Validate(LineSource& lines) {
-  RecordSource src(lines);
-  Rec rec;
-  bool any = false;
-  while (src.Next(rec)) {
-    any = true;
-    if (rec.type == "EOF") return;
-    if (rec.type != "SECTION")
-      Fail(rec.line, "expected SECTION or EOF, found '" + std::string(rec.type.substr(0, 40)) + "'");
-    std::string name = SectionName(rec);
-    std::string open;  // TABLE or BLOCK not yet closed
-    int openLine = 0;
-    bool closed = false;
+bool IsLayoutName(std::string_view name) {
+  return NameIs(name, "*Model_Space") || NameIs(name, "$MODEL_SPACE") || NameIs(name, "$PAPER_SPACE") ||
+         (name.size() >= 12 && NameIs(name.substr(0, 12), "*Paper_Space"));
+}
+
+// The handles of a file must leave room for the ones the model and the writer make.
+constexpr std::uint64_t kHandleRoom = std::uint64_t{1} << 32;
+
+// Checks the whole file so that building the model cannot stop half-way: its sections and
+// their ends, the EOF record, handles that leave room for new ones, and block definitions
+// that do not contain themselves, directly or through other blocks.
+class Checker {
+ public:
+  void Run(LineSource& lines) {
+    RecordSource src(lines);
+    Rec rec;
+    bool any = false;
     while (src.Next(rec)) {
-      if (rec.type == "ENDSEC") {
-        closed = true;
-        break;
+      any = true;
+      Handles(rec);
+      if (rec.type == "EOF") return Cycles();
+      if (rec.type != "SECTION")
+        Fail(rec.line, "expected SECTION or EOF, found '" + std::string(rec.type.substr(0, 40)) + "'");
+      std::string name = SectionName(rec);
+      std::string open;  // TABLE or BLOCK not yet closed
+      int openLine = 0;
+      bool closed = false;
+      std::string block;  // the key of the definition being read, empty for layouts
+      while (src.Next(rec)) {
+        Handles(rec);
+        if (rec.type == "ENDSEC") {
+          closed = true;
+          break;
+        }
+        if (rec.type == "SECTION" || rec.type == "EOF")
+          Fail(rec.line, "the " + name + " section has no ENDSEC");
+        if (name == "TABLES") {
+          if (rec.type == "TABLE") {
+            if (!open.empty()) Fail(rec.line, "a TABLE starts before the ENDTAB of the previous one");
+            open = "TABLE", openLine = rec.line;
+          } else if (rec.type == "ENDTAB") {
+            if (open.empty()) Fail(rec.line, "ENDTAB without TABLE");
+            open.clear();
+          }
+        } else if (name == "BLOCKS") {
+          if (rec.type == "BLOCK") {
+            if (!open.empty()) Fail(rec.line, "a BLOCK starts before the ENDBLK of the previous one");
+            open = "BLOCK", openLine = rec.line;
+            block = Define(rec);
+          } else if (rec.type == "ENDBLK") {
+            if (open.empty()) Fail(rec.line, "ENDBLK without BLOCK");
+            open.clear();
+            block.clear();
+          } else if (open.empty()) {
+            Fail(rec.line, "an entity outside a BLOCK");
+          } else if (!block.empty() && (rec.type == "INSERT" || rec.type == "DIMENSION")) {
+            Use(block, rec);
+          }
+        }
       }
-      if (rec.type == "SECTION" || rec.type == "EOF")
-        Fail(rec.line, "the " + name + " section has no ENDSEC");
-      if (name == "TABLES") {
-        if (rec.type == "TABLE") {
-          if (!open.empty()) Fail(rec.line, "a TABLE starts before the ENDTAB of the previous one");
-          open = "TABLE", openLine = rec.line;
-        } else if (rec.type == "ENDTAB") {
-          if (open.empty()) Fail(rec.line, "ENDTAB without TABLE");
-          open.clear();
+      if (!closed) Fail(src.Line(), "the file ends inside the " + name + " section (no ENDSEC)");
+      if (!open.empty())
+        Fail(openLine, "the " + open + " that starts here has no END" + (open == "TABLE" ? "TAB" : "BLK"));
+    }
+    if (!any) Fail(1, "the file is empty, not a drawing");
+    throw kv::vb::Error(kErrBadFile, "the file ends early after line " + std::to_string(src.Line()) +
+                                         " (it has no EOF record)");
+  }
+
+ private:
+  struct Node {
+    std::string name;                             // as the file spells it
+    std::vector<std::pair<std::string, int>> uses;  // definitions it inserts, with the line
+  };
+
+  void Handles(const Rec& rec) {
+    for (const Group& g : rec.g)
+      if ((g.code == 5 || g.code == 105) && g.h > ~std::uint64_t{0} - kHandleRoom)
+        Fail(g.line, "the handle " + HandleText(g.h) + " leaves no room for new handles");
+  }
+
+  static std::string NameOf(const Rec& rec) {
+    std::string name;
+    for (const Group& g : rec.g) {
+      if (g.code >= 1000) break;
+      if ((g.code == 2 || g.code == 3) && name.empty()) name = DecodeText(g.raw);
+    }
+    return name;
+  }
+
+  std::string Define(const Rec& rec) {
+    const std::string name = NameOf(rec);
+    if (name.empty() || IsLayoutName(name)) return {};
+    const std::string key = cad::NameKey(name);
+    if (nodes_.emplace(key, Node{name, {}}).second) order_.push_back(key);
+    return key;
+  }
+
+  void Use(const std::string& block, const Rec& rec) {
+    for (const Group& g : rec.g) {
+      if (g.code >= 1000) break;
+      if (g.code != 2) continue;
+      const std::string name = DecodeText(g.raw);
+      if (!name.empty() && !IsLayoutName(name)) nodes_[block].uses.emplace_back(cad::NameKey(name), rec.line);
+      return;
+    }
+  }
+
+  // Depth first over the definitions, without recursion: a chain of nested blocks may be
+  // thousands deep.
+  void Cycles() {
+    std::unordered_map<std::string, int> state;  // 1 on the path, 2 done
+    struct Step {
+      const std::string* key;
+      std::size_t next;
+    };
+    std::vector<Step> path;
+    for (const std::string& root : order_) {
+      if (state[root]) continue;
+      state[root] = 1;
+      path.push_back({&root, 0});
+      while (!path.empty()) {
+        Step& top = path.back();
+        const Node& node = nodes_.at(*top.key);
+        if (top.next == node.uses.size()) {
+          state[*top.key] = 2;
+          path.pop_back();
+          continue;
         }
-      } else if (name == "BLOCKS") {
-        if (rec.type == "BLOCK") {
-          if (!open.empty()) Fail(rec.line, "a BLOCK starts before the ENDBLK of the previous one");
-          open = "BLOCK", openLine = rec.line;
-        } else if (rec.type == "ENDBLK") {
-          if (open.empty()) Fail(rec.line, "ENDBLK without BLOCK");
-          open.clear();
-        } else if (open.empty()) {
-          Fail(rec.line, "an entity outside a BLOCK");
+        const auto& [used, line] = node.uses[top.next++];
+        auto it = nodes_.find(used);
+        if (it == nodes_.end()) continue;  // an undefined block is made empty
+        int& s = state[used];
+        if (s == 2) continue;
+        if (s == 1) {
+          std::string chain;
+          bool on = false;
+          for (const Step& p : path) {
+            on = on || *p.key == used;
+            if (on) chain += nodes_.at(*p.key).name + " -> ";
+          }
+          Fail(line, "the block " + it->second.name + " contains itself (" + chain + it->second.name + ")");
         }
+        s = 1;
+        path.push_back({&it->first, 0});
       }
     }
-    if (!closed) Fail(src.Line(), "the file ends inside the " + name + " section (no ENDSEC)");
-    if (!open.empty())
-      Fail(openLine, "the " + open + " that starts here has no END" + (open == "TABLE" ? "TAB" : "BLK"));
   }
-  if (!any) Fail(1, "the file is empty, not a drawing");
-}
+
+  std::unordered_map<std::string, Node> nodes_;
+  std::vector<std::string> order_;
+};
 
 // A group kept for writing back; numbers and handles lose the blanks the tokenizer allowed
 // around them, so they read back as numbers.
@@ -1400,13 +1507,15 @@ class Builder {
   std::string prompt_;
 };
 
-// $ACADVER and $DWGCODEPAGE, read from the raw header (their values are ASCII).
+// $ACADVER and $DWGCODEPAGE from the raw header, which comes first when there is one (the
+// values are ASCII).
 void ScanHeader(LineSource& lines, std::string& version, std::string& codepage) {
   GroupReader r(lines);
   Group g;
+  if (!r.Next(g) || !g.Is(0, "SECTION") || !r.Next(g) || !g.Is(2, "HEADER")) return;
   std::string var;
   while (r.Next(g)) {
-    if (g.code == 0 && g.raw == "ENDSEC") return;
+    if (g.code == 0) return;
     if (g.code == 9) var = std::string(g.raw);
     else if (var == "$ACADVER" && version.empty()) version = std::string(g.raw);
     else if (var == "$DWGCODEPAGE" && codepage.empty()) codepage = std::string(g.raw);
@@ -1414,31 +1523,85 @@ void ScanHeader(LineSource& lines, std::string& version, std::string& codepage) 
   }
 }
 
-// Lines as UTF-8: AC1021 (2007) and later store UTF-8; older releases the drawing's code page.
+std::string& DefaultCodePage() {
+  static std::string page = "ANSI_936";
+  return page;
+}
+
+// AC1021 (2007) and later store UTF-8; older releases the drawing's code page.
+struct Encoding {
+  bool utf8 = true;
+  std::string codepage;
+};
+
+// A line of an AC1021+ file that is not UTF-8.
+struct NotUtf8 {
+  int line;
+};
+
+// Lines as UTF-8. Nothing is replaced: a line that does not decode stops the reading.
 class DecodingLines : public LineSource {
  public:
-  DecodingLines(LineSource& in, const std::string& version, const std::string& codepage)
-      : in_(in), utf8_(version >= "AC1021"), codepage_(codepage.empty() ? "ANSI_1252" : codepage) {}
+  DecodingLines(LineSource& in, const Encoding& e) : in_(in), utf8_(e.utf8), codepage_(e.codepage) {
+    if (!utf8_) decoder_.emplace(codepage_);
+  }
   bool Next(std::string_view& line) override {
     if (!in_.Next(line)) return false;
-    if (utf8_ ? !IsValidUtf8(line) : !IsAscii(line)) {
-      buf_ = utf8_ ? ValidUtf8(line) : ToUtf8(line, codepage_);
-      line = buf_;
+    if (++line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (utf8_) {
+      if (!IsValidUtf8(line)) throw NotUtf8{line_};
+      return true;
     }
+    if (!decoder_->Decode(line, buf_))
+      Fail(line_, "the text is not in the drawing's code page " + codepage_ + " (" + decoder_->Name() + ")");
+    line = buf_;
     return true;
+  }
+  void Rewind() override {
+    in_.Rewind();
+    line_ = 0;
   }
 
  private:
-  static bool IsAscii(std::string_view s) {
-    for (char c : s)
-      if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-  }
   LineSource& in_;
   bool utf8_;
   std::string codepage_;
+  std::optional<CodePageDecoder> decoder_;
   std::string buf_;
+  int line_ = 0;
 };
+
+// Decides the encoding, checks the whole text in it, then builds the drawing: the lines are
+// read three times (header, check, build), never held whole.
+void Read(cad::Document& doc, LineSource& lines) {
+  try {
+    std::string version, codepage;
+    ScanHeader(lines, version, codepage);
+    Encoding enc;
+    enc.utf8 = version >= "AC1021";
+    enc.codepage = enc.utf8 ? codepage : codepage.empty() ? DefaultCodePage() : codepage;
+    lines.Rewind();
+    try {
+      DecodingLines decoded(lines, enc);
+      Checker().Run(decoded);
+    } catch (const NotUtf8& bad) {
+      // Older Chinese programs write 2007 files in their code page.
+      if (codepage.empty())
+        Fail(bad.line, "the text is not UTF-8, and the drawing names no code page ($DWGCODEPAGE) to read it in");
+      enc = Encoding{false, codepage};
+      lines.Rewind();
+      DecodingLines decoded(lines, enc);
+      Checker().Run(decoded);
+    }
+    lines.Rewind();
+    DecodingLines decoded(lines, enc);
+    Builder(doc, decoded).Run();
+  } catch (const NotUtf8& bad) {
+    Fail(bad.line, "the text is not UTF-8");  // changed between the passes
+  } catch (const std::bad_alloc&) {
+    kv::vb::Raise(kv::vb::kErrOutOfMemory, "the drawing does not fit in memory");
+  }
+}
 
 }  // namespace
 
@@ -1449,20 +1612,15 @@ bool IsDstyleStart(const cad::XData& x, std::size_t i) {
 }
 }  // namespace detail
 
+void SetDefaultCodePage(const std::string& dwgCodePage) {
+  DefaultCodePage() = dwgCodePage.empty() ? std::string("ANSI_936") : dwgCodePage;
+}
+
+const std::string& GetDefaultCodePage() { return DefaultCodePage(); }
+
 void ReadString(cad::Document& doc, std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  {
-    MemoryLines lines(text);
-    Validate(lines);
-  }
-  std::string version, codepage;
-  {
-    MemoryLines lines(text);
-    ScanHeader(lines, version, codepage);
-  }
   MemoryLines lines(text);
-  DecodingLines decoded(lines, version, codepage);
-  Builder(doc, decoded).Run();
+  Read(doc, lines);
 }
 
 void ReadFile(cad::Document& doc, const std::string& path) {
@@ -1470,18 +1628,11 @@ void ReadFile(cad::Document& doc, const std::string& path) {
   if (!std::filesystem::is_regular_file(path, ec))
     throw kv::vb::Error(kv::vb::kErrFileNotFound, "找不到图形文件 " + path);
   try {
-    // The file is read in chunks three times (check, version, build) rather than held whole.
     FileLines lines(path);
-    Validate(lines);
-    std::string version, codepage;
-    lines.Rewind();
-    ScanHeader(lines, version, codepage);
-    lines.Rewind();
-    DecodingLines decoded(lines, version, codepage);
-    Builder(doc, decoded).Run();
+    Read(doc, lines);
   } catch (const kv::vb::Error& e) {
-    if (e.Number() != kErrBadFile) throw;
-    throw kv::vb::Error(kErrBadFile, path + ", " + e.Description());
+    if (e.Number() != kErrBadFile && e.Number() != kv::vb::kErrOutOfMemory) throw;
+    throw kv::vb::Error(e.Number(), path + ", " + e.Description());
   }
 }
 

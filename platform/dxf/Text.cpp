@@ -100,6 +100,45 @@ std::string ToUtf8(std::string_view bytes, std::string_view dwgCodePage) {
   return Convert(bytes, name);
 }
 
+CodePageDecoder::CodePageDecoder(std::string_view dwgCodePage) : name_(IconvName(dwgCodePage)) {
+  if (name_ == "UTF-8") return;
+  iconv_t cd = iconv_open("UTF-8", name_.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    name_ = "CP1252";
+    cd = iconv_open("UTF-8", "CP1252");
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) cd_ = cd;
+}
+
+CodePageDecoder::~CodePageDecoder() {
+  if (cd_) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool CodePageDecoder::Decode(std::string_view bytes, std::string& out) {
+  bool ascii = true;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii || name_ == "UTF-8" || !cd_) {
+    if (!ascii && !vb::IsValidUtf8(bytes)) return false;
+    out.assign(bytes);
+    return true;
+  }
+  auto cd = static_cast<iconv_t>(cd_);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  out.resize(bytes.size() * 3 + 16);  // no code page needs more than three UTF-8 bytes a byte
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* o = out.data();
+  std::size_t oLeft = out.size();
+  const bool ok = iconv(cd, &in, &inLeft, &o, &oLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+                  iconv(cd, nullptr, nullptr, &o, &oLeft) != static_cast<std::size_t>(-1);
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return ok;
+}
+
 bool IsValidUtf8(std::string_view s) { return vb::IsValidUtf8(s); }
 
 std::string ValidUtf8(std::string_view s) { return vb::ValidUtf8(s); }

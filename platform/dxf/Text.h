@@ -13,6 +13,23 @@ std::string IconvName(std::string_view dwgCodePage);
 // line ends are kept, so line numbers stay those of the file.
 std::string ToUtf8(std::string_view bytes, std::string_view dwgCodePage);
 
+// Strict conversion of lines from a code page to UTF-8: bytes that do not decode are refused,
+// never replaced. One converter serves a whole file.
+class CodePageDecoder {
+ public:
+  explicit CodePageDecoder(std::string_view dwgCodePage);
+  ~CodePageDecoder();
+  CodePageDecoder(const CodePageDecoder&) = delete;
+  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+  // Pure ASCII comes back as it is; false when the bytes are not text of the code page.
+  bool Decode(std::string_view bytes, std::string& out);
+  const std::string& Name() const { return name_; }  // the iconv name
+
+ private:
+  std::string name_;
+  void* cd_ = nullptr;
+};
+
 bool IsValidUtf8(std::string_view s);
 // Replaces invalid UTF-8 sequences by U+FFFD.
 std::string ValidUtf8(std::string_view s);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <new>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,6 +20,7 @@
 #include "platform/dxf/GroupWriter.h"
 #include "platform/dxf/Groups.h"
 #include "platform/dxf/Text.h"
+#include "platform/os/Replace.h"
 #include "platform/vb/Error.h"
 
 namespace kv::dxf {
@@ -116,6 +120,7 @@ class Writer {
       for (const auto& o : list) UseGroups(o.groups);
     H seed = 0;
     ParseHandle(doc_.HandleSeed(), seed);
+    if (maxUsed_ >= ~H{0} - 1) kv::vb::Raise(kv::vb::kErrOverflow, "the drawing has no handles left for saving");
     next_ = std::max<H>({seed, maxUsed_ + 1, 1});
   }
 
@@ -132,7 +137,10 @@ class Writer {
     });
   }
 
-  H New() { return next_++; }
+  H New() {
+    if (next_ == ~H{0}) kv::vb::Raise(kv::vb::kErrOverflow, "the drawing has no handles left for saving");
+    return next_++;
+  }
 
   // Entities keep their handles: the model keeps them unique.
   H OfEntity(const cad::Entity& e) {
@@ -375,8 +383,8 @@ class Writer {
     {
       H t = BeginTable("VPORT", 1 + keptCount("VPORT"));
       RecordHead("VPORT", "AcDbViewportTableRecord", New(), t, "*Active", 0);
-      Point3 c = doc_.ViewCenter();
-      double height = doc_.ViewHeight() > 0 ? doc_.ViewHeight() : 297.0;
+      Point3 c = Finite(doc_.ViewCenter()) ? doc_.ViewCenter() : Point3{};
+      double height = doc_.ViewHeight() > 0 && std::isfinite(doc_.ViewHeight()) ? doc_.ViewHeight() : 297.0;
       w_.Pt2(10, 0, 0);
       w_.Pt2(11, 1, 1);
       w_.Pt2(12, c.x, c.y);
@@ -662,6 +670,37 @@ class Writer {
     if (e.IsErased()) return;
     if (sink_ && out_.size() >= (std::size_t{1} << 20)) sink_(out_), out_.clear();
     H h = OfEntity(e);
+    try {
+      EntityBody(e, h, owner, paper);
+    } catch (const kv::vb::Error& err) {
+      if (err.Number() != kv::vb::kErrOverflow) throw;
+      // The user must learn which object cannot be saved.
+      throw kv::vb::Error(err.Number(), std::string(DxfTypeOf(e)) + " " + HandleText(h) + ": " + err.Description());
+    }
+  }
+
+  static const char* DxfTypeOf(const cad::Entity& e) {
+    switch (e.Kind()) {
+      case cad::EntityKind::Line: return "LINE";
+      case cad::EntityKind::Circle: return "CIRCLE";
+      case cad::EntityKind::Arc: return "ARC";
+      case cad::EntityKind::Ellipse: return "ELLIPSE";
+      case cad::EntityKind::Point: return "POINT";
+      case cad::EntityKind::LwPolyline: return "LWPOLYLINE";
+      case cad::EntityKind::Polyline2d: return "POLYLINE";
+      case cad::EntityKind::Text: return "TEXT";
+      case cad::EntityKind::AttributeDefinition: return "ATTDEF";
+      case cad::EntityKind::Attribute: return "ATTRIB";
+      case cad::EntityKind::MText: return "MTEXT";
+      case cad::EntityKind::BlockReference: return "INSERT";
+      case cad::EntityKind::Hatch: return "HATCH";
+      case cad::EntityKind::Leader: return "LEADER";
+      case cad::EntityKind::Opaque: return static_cast<const cad::OpaqueEntity&>(e).DxfType().c_str();
+      default: return cad::IsDimension(e.Kind()) ? "DIMENSION" : "entity";
+    }
+  }
+
+  void EntityBody(const cad::Entity& e, H h, H owner, bool paper) {
     skipXData_ = false;
     switch (e.Kind()) {
       case cad::EntityKind::Line: {
@@ -1146,15 +1185,24 @@ class Writer {
   }
 
   // ---- dimension pictures ---------------------------------------------------------------
+  // The picture is drawn from the dimension's points; a part whose numbers run out of range
+  // (points far apart, lines nearly parallel) is left out rather than stop the save.
+  static bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+  static bool Finite(std::initializer_list<double> v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+  }
+
   struct Pen {
     Writer* w;
     H owner;
     void Line(const Point3& a, const Point3& b) {
+      if (!Finite(a) || !Finite(b)) return;
       w->PicHead("LINE", owner, "AcDbLine", "0");
       w->P3(10, a);
       w->P3(11, b);
     }
     void Arc(const Point3& c, double r, double s, double e) {
+      if (!Finite(c) || !Finite({r, s * kToDeg, e * kToDeg})) return;
       w->PicHead("ARC", owner, "AcDbCircle", "0");
       w->P3(10, c);
       w->w_.Dbl(40, r);
@@ -1168,6 +1216,7 @@ class Writer {
       Point3 back{tip.x - dx * size, tip.y - dy * size, tip.z};
       double hw = size / 6;
       Point3 a{back.x - dy * hw, back.y + dx * hw, tip.z}, b{back.x + dy * hw, back.y - dx * hw, tip.z};
+      if (!Finite(tip) || !Finite(a) || !Finite(b)) return;
       w->PicHead("SOLID", owner, "AcDbTrace", "0");
       w->P3(10, tip);
       w->P3(11, a);
@@ -1175,6 +1224,7 @@ class Writer {
       w->P3(13, b);
     }
     void Point(const Point3& p) {
+      if (!Finite(p)) return;
       w->PicHead("POINT", owner, "AcDbPoint", "DEFPOINTS");
       w->P3(10, p);
     }
@@ -1182,6 +1232,7 @@ class Writer {
       std::string text = d.DisplayedText();
       if (text.empty()) return;
       double height = d.TextHeight() * (d.ScaleFactor() > 0 ? d.ScaleFactor() : 1.0);
+      if (!Finite(d.TextPosition()) || !Finite({height, rotation * kToDeg})) return;
       w->PicHead("MTEXT", owner, "AcDbMText", "0");
       w->P3(10, d.TextPosition());
       w->w_.Dbl(40, height > 0 ? height : 2.5);
@@ -1469,86 +1520,85 @@ class Writer {
 
 }  // namespace
 
-std::string WriteString(const cad::Document& doc) {
-  std::string header, body;
-  body.reserve(1 << 16);
-  Writer(doc, header, body).Run();
-  return header + body;
-}
-
 namespace {
 
-// A temporary file beside the target; removed unless Commit() renamed it into place.
-class TempFile {
+// The body of a drawing on its way to the file: an unnamed file in the target's folder, so it
+// uses that disk and vanishes with the process, however it ends.
+class Spool {
  public:
-  TempFile(const std::string& target, const char* suffix) : target_(target), name_(target + suffix) {
-    fd_ = mkstemp(name_.data());
-    if (fd_ < 0) Fail("不能建立临时文件");
+  explicit Spool(const std::filesystem::path& folder) {
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {  // a file system without unnamed files
+      std::string name = (folder / ".kvcad-spool-XXXXXX").string();
+      fd_ = ::mkstemp(name.data());
+      if (fd_ >= 0) ::unlink(name.c_str());
+    }
+    if (fd_ < 0) Fail(folder.string());
   }
-  ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!done_) unlink(name_.c_str());
+  ~Spool() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
 
-  int Fd() const { return fd_; }
   void Write(std::string_view data) {
     while (!data.empty()) {
-      ssize_t n = write(fd_, data.data(), data.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Fail("写入失败");
-      }
+      const ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail("the spool file");
       data.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  // Appends the whole content of another temporary file.
-  void Append(TempFile& other) {
-    if (lseek(other.fd_, 0, SEEK_SET) < 0) Fail("写入失败");
-    char buf[1 << 16];
+  // Hands the whole content to `out` in pieces.
+  void CopyTo(kv::os::ReplacementFile& out) {
+    if (::lseek(fd_, 0, SEEK_SET) < 0) Fail("the spool file");
+    std::string buf(std::size_t{1} << 20, '\0');
     for (;;) {
-      ssize_t n = read(other.fd_, buf, sizeof buf);
+      const ssize_t n = ::read(fd_, buf.data(), buf.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail("写入失败");
+      if (n < 0) Fail("the spool file");
       if (n == 0) break;
-      Write(std::string_view(buf, static_cast<std::size_t>(n)));
+      out.Write(std::string_view(buf.data(), static_cast<std::size_t>(n)));
     }
-  }
-  void Commit() {
-    // A replaced file keeps its permissions; a new one gets the usual rw-r--r--.
-    struct stat st {};
-    fchmod(fd_, stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    if (fsync(fd_) != 0) Fail("写入失败");
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) Fail("写入失败");
-    if (rename(name_.c_str(), target_.c_str()) != 0) Fail("不能替换原文件");
-    done_ = true;
-  }
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw kv::vb::Error(75, "不能保存图形文件 " + target_ + "：" + what + " (" + std::strerror(errno) + ")");
   }
 
  private:
-  std::string target_, name_;
+  [[noreturn]] static void Fail(const std::string& what) {
+    const int err = errno;
+    kv::vb::Raise(err == ENOSPC || err == EDQUOT ? kv::vb::kErrDiskFull : 75,
+                  "cannot write " + what + " of the drawing: " + std::strerror(err));
+  }
   int fd_ = -1;
-  bool done_ = false;
 };
 
 }  // namespace
 
 void WriteFile(const cad::Document& doc, const std::string& path) {
-  // The header names the last handle, so it is written last into memory; the body goes to a
-  // second temporary file on the way and is copied behind the header.
-  TempFile body(path, ".XXXXXX");
-  std::string header, buffer;
-  buffer.reserve(std::size_t{1} << 21);
-  Writer(doc, header, buffer, [&](std::string& chunk) { body.Write(chunk); }).Run();
-  TempFile file(path, ".XXXXXX");
-  file.Write(header);
-  file.Append(body);
-  file.Commit();
+  try {
+    // Checks the target (a folder, a protected file, a missing folder) before any work, and
+    // follows a link to the file it names.
+    kv::os::ReplacementFile file(path);
+    const std::filesystem::path folder =
+        file.Target().has_parent_path() ? file.Target().parent_path() : std::filesystem::path(".");
+    // The header names the last handle, so it is written last into memory; the body goes to
+    // the spool on the way and is copied behind the header.
+    Spool body(folder);
+    std::string header, buffer;
+    buffer.reserve(std::size_t{1} << 21);
+    Writer(doc, header, buffer, [&](std::string& chunk) { body.Write(chunk); }).Run();
+    file.Write(header);
+    body.CopyTo(file);
+    file.Commit();
+  } catch (const std::bad_alloc&) {
+    kv::vb::Raise(kv::vb::kErrOutOfMemory, "the drawing " + path + " could not be saved");
+  }
+}
+
+std::string WriteString(const cad::Document& doc) {
+  std::string header, body;
+  body.reserve(1 << 16);
+  Writer(doc, header, body).Run();
+  return header + body;
 }
 
 void Install() {

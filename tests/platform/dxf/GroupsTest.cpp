@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -116,12 +118,29 @@ TEST(GroupWriter, LaysOutCodesAndValuesAsAutoCad) {
 }
 
 TEST(GroupWriter, DoublesReadBackExactly) {
-  for (double v : {0.1, 1.0 / 3.0, -123456.789e-7, 3.14159 / 8, 5e-324, 1.7976931348623157e308}) {
+  for (double v : {0.1, 1.0 / 3.0, -123456.789e-7, 3.14159 / 8, 5e-324, kLargestNumber, -kLargestNumber}) {
     std::string out;
     GroupWriter(out).Dbl(40, v);
     auto g = ReadAll(out);
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(g[0].d, v);
+  }
+}
+
+// Numbers beyond the largest a drawing may hold read as errors: sizes and pictures made from
+// them would overflow, and the drawing could never be saved.
+TEST(GroupReader, RefusesNumbersBeyondTheLargest) {
+  for (double v : {1.7976931348623157e308, -1e101, std::nextafter(kLargestNumber, 1e300)}) {
+    std::string out;
+    GroupWriter(out).Dbl(10, v);
+    try {
+      ReadAll(out);
+      ADD_FAILURE() << v;
+    } catch (const kv::vb::Error& e) {
+      EXPECT_EQ(e.Number(), kErrBadFile);
+      EXPECT_EQ(e.Description().rfind("line 2: group 10 needs a number from -1e+100 to 1e+100, found '", 0), 0u)
+          << e.Description();
+    }
   }
 }
 
