@@ -65,11 +65,23 @@ void PartFrame::Refuse(const char* message) {
 
 namespace {
 
-// The named columns of the first row `sql` selects; a column that holds no number makes it
-// no row when `strict`, else reads as 0 (NULL).
-std::optional<SizeRow> FirstRow(PartModule& lib, const std::string& sql,
+// Text a person typed into a numeric column (SQLite keeps it as written) that is no number:
+// used as a size it would draw the part with 0.
+bool NoNumber(const kv::db::Field& f) {
+  if (!f.Value().IsString()) return false;
+  try {
+    return !std::isfinite(f.Double());
+  } catch (const kv::vb::Error&) {
+    return true;
+  }
+}
+
+// The named columns of the first row `sql` selects from `table`; a column that holds no number
+// makes it no row when `strict`, else reads as 0 (NULL). A value that is text but no number
+// says so under "出错信息" naming the table and column, and makes it no row with `shown` set.
+std::optional<SizeRow> FirstRow(PartModule& lib, const std::string& table, const std::string& sql,
                                 const kv::db::Params& params,
-                                std::initializer_list<const char*> columns, bool strict) {
+                                std::initializer_list<const char*> columns, bool strict, bool& shown) {
   if (!lib.Cn) kv::vb::Raise(kv::vb::kErrObjectNotSet, "没有打开的数据库连接");
   if (!lib.Rs) lib.Rs = std::make_shared<kv::db::Recordset>();
   auto& rs = *lib.Rs;
@@ -79,6 +91,15 @@ std::optional<SizeRow> FirstRow(PartModule& lib, const std::string& sql,
     row.emplace();
     for (const char* column : columns) {
       const auto field = rs.Fields(column);
+      if (NoNumber(field)) {
+        const std::string text = field.Text();
+        rs.Close();
+        lib.CloseCn();
+        kv::forms::MsgBox("规格表 " + table + " 的 " + column + " 列的值 \"" + text + "\" 不是数值，无法绘制",
+                          kv::forms::vbCritical | kv::forms::vbOKOnly, "出错信息");
+        shown = true;
+        return std::nullopt;
+      }
       if (strict && !field.Value().IsNumber()) {
         row.reset();
         break;
@@ -108,9 +129,10 @@ std::optional<SizeRow> PartFrame::Select(const std::string& table, const SizeKey
     sql += joint + where;
     params.insert(params.end(), whereParams.begin(), whereParams.end());
   }
-  auto row = FirstRow(lib_, sql + " ORDER BY \"序\"", params, columns, true);
+  bool shown = false;
+  auto row = FirstRow(lib_, table, sql + " ORDER BY \"序\"", params, columns, true, shown);
   if (!row) {
-    Refuse(refusal);
+    if (!shown) Refuse(refusal);
     return std::nullopt;
   }
   lib_.CloseCn();
@@ -120,16 +142,18 @@ std::optional<SizeRow> PartFrame::Select(const std::string& table, const SizeKey
 std::optional<SizeRow> PartFrame::LookUp(const std::string& table, const std::string& kind,
                                          double d, std::initializer_list<const char*> columns) {
   const std::string from = "SELECT * FROM \"" + table + "\" WHERE ";
+  bool shown = false;
   auto row = kind.empty()
-                 ? FirstRow(lib_, from + "\"d\" = ? ORDER BY \"序\"", {kv::vb::Variant(d)}, columns, false)
-                 : FirstRow(lib_, from + "\"kind\" = ? AND \"d\" = ? ORDER BY \"序\"",
-                            {kv::vb::Variant(kind), kv::vb::Variant(d)}, columns, false);
+                 ? FirstRow(lib_, table, from + "\"d\" = ? ORDER BY \"序\"", {kv::vb::Variant(d)}, columns, false, shown)
+                 : FirstRow(lib_, table, from + "\"kind\" = ? AND \"d\" = ? ORDER BY \"序\"",
+                            {kv::vb::Variant(kind), kv::vb::Variant(d)}, columns, false, shown);
   const auto thread =
-      row ? FirstRow(lib_, "SELECT \"dj\" FROM \"普通螺纹基本尺寸\" WHERE \"kind\" = ? AND \"d\" = ? ORDER BY \"序\"",
-                     {kv::vb::Variant(std::string("粗")), kv::vb::Variant(d)}, {"dj"}, false)
+      row ? FirstRow(lib_, "普通螺纹基本尺寸",
+                     "SELECT \"dj\" FROM \"普通螺纹基本尺寸\" WHERE \"kind\" = ? AND \"d\" = ? ORDER BY \"序\"",
+                     {kv::vb::Variant(std::string("粗")), kv::vb::Variant(d)}, {"dj"}, false, shown)
           : std::nullopt;
   if (!thread) {
-    Refuse();
+    if (!shown) Refuse();
     return std::nullopt;
   }
   (*row)["dj"] = thread->at("dj");

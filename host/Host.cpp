@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "host/HostTranscript.h"
 #include "host/Setup.h"
 #include "platform/os/Paths.h"
 #include "platform/vb/Error.h"
@@ -13,7 +14,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   try {
     o = ParseOptions(args);
   } catch (const vb::Error& e) {
-    err << "kvcad: " << e.Description() << "\n";
+    err << "kvcad: " << Shortened(e.Description()) << "\n";
     return 2;
   }
   if (o.verb == "help") {

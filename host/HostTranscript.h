@@ -10,6 +10,10 @@
 
 namespace kv::host {
 
+// A text as the transcript and the terminal show it: one over `most` characters is cut, with
+// its full length ("…(50000000 characters)"), so a huge answer cannot flood either.
+std::string Shortened(std::string_view text, size_t most = 1000);
+
 class HostTranscript : public kv::forms::Transcript {
  public:
   explicit HostTranscript(std::ostream* out) : out_(out) {}

@@ -14,6 +14,8 @@ inline constexpr const char* kLibrariesValue = "Load";
 inline constexpr const char* kSystemClass = "KvCADLib03.System";
 // The shared-services library: its classes serve the command libraries and are no commands.
 inline constexpr const char* kSharedServices = "KvDLL";
+// Below kProductKey: the code page of old drawings that name none ("ANSI_936").
+inline constexpr const char* kDefaultCodePageValue = "默认代码页";
 
 std::filesystem::path ExecutableFolder();
 

@@ -1,5 +1,6 @@
 // kvcad run and kvcad commands.
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -59,6 +60,15 @@ class ScriptStopped : public vb::Error {
   using vb::Error::Error;
 };
 
+// Two names of one file: the same path through links, or one file under two names.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a), ea), pb = fs::weakly_canonical(fs::absolute(b), eb);
+  if (!ea && !eb && pa == pb) return true;
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
 }  // namespace
 
 int RunVerb(const Options& o, std::ostream& out, std::ostream& err) {
@@ -85,7 +95,13 @@ int RunVerb(const Options& o, std::ostream& out, std::ostream& err) {
         throw BadInput(e.Number(), e.Description());
       }
     }
-    const std::string target = o.out.empty() ? o.drawing : o.out;
+    const std::string drawing = o.drawing.empty() ? std::string() : cad::DxfPathOf(o.drawing);
+    const std::string target = o.out.empty() ? drawing : cad::DxfPathOf(o.out);
+    // The transcript is written at the end: over the drawing it would destroy it.
+    for (const std::string& file : {drawing, target})
+      if (!file.empty() && !o.transcript.empty() && SameFile(file, o.transcript))
+        throw BadInput(vb::kErrInvalidCall, "the transcript " + o.transcript + " would overwrite the drawing " + file +
+                                                "; give it a file of its own");
     for (const std::string& file : {target, o.transcript}) {
       if (file.empty()) continue;
       const fs::path folder = fs::absolute(file).parent_path();
@@ -163,18 +179,22 @@ int RunVerb(const Options& o, std::ostream& out, std::ostream& err) {
     }
     return finish(0);
   } catch (const ScriptStopped& e) {
-    err << "kvcad: " << e.Description() << "\n";
+    err << "kvcad: " << Shortened(e.Description()) << "\n";
     return finish(2);
   } catch (const forms::ScriptError& e) {
     transcript.Line("error", e.Description());
-    err << "kvcad: " << e.Description() << "\n";
+    err << "kvcad: " << Shortened(e.Description()) << "\n";
     return finish(2);
   } catch (const BadInput& e) {
-    err << "kvcad: " << e.Description() << "\n";
+    err << "kvcad: " << Shortened(e.Description()) << "\n";
     return finish(2);
   } catch (const vb::Error& e) {
     transcript.Line("error", "run-time error " + std::to_string(e.Number()) + ": " + e.Description());
-    err << "kvcad: error " << e.Number() << ": " << e.Description() << "\n";
+    err << "kvcad: error " << e.Number() << ": " << Shortened(e.Description()) << "\n";
+    return finish(1);
+  } catch (const std::bad_alloc&) {
+    transcript.Line("error", "run-time error 7: " + vb::StandardDescription(vb::kErrOutOfMemory));
+    err << "kvcad: error 7: " << vb::StandardDescription(vb::kErrOutOfMemory) << " (nothing was saved)\n";
     return finish(1);
   }
 }
@@ -187,7 +207,7 @@ int CommandsVerb(const Options& o, std::ostream& out, std::ostream& err) {
     for (const auto& name : session.CommandNames()) out << name << "\n";
     return 0;
   } catch (const vb::Error& e) {
-    err << "kvcad: " << e.Description() << "\n";
+    err << "kvcad: " << Shortened(e.Description()) << "\n";
     return 2;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "host/Paths.h"
 #include "host/Template.h"
@@ -31,6 +32,20 @@ std::string NotACommand(const com::Registry::ClassInfo& c, const com::MemberInfo
   if (m.minArgs > 0) return c.progId + "." + m.name + " takes arguments";
   return "";
 }
+
+// The code page of drawings older than 2007 that name none (the setting "默认代码页").
+std::string DefaultCodePage(const fs::path& root) {
+  try {
+    registry::Store store(registry::Store::DefaultPath(root));
+    if (!store.KeyExists(registry::Root::LocalMachine, kProductKey)) return {};
+    registry::Value v;
+    const auto key = store.OpenKey(registry::Root::LocalMachine, kProductKey);
+    if (store.TryQueryValue(key, kDefaultCodePageValue, v) == registry::Lookup::Found) return v.text;
+  } catch (const vb::Error&) {
+    // unreadable settings are reported where the libraries are loaded
+  }
+  return {};
+}
 }  // namespace
 
 std::string WindowTitle(const forms::Form& form) { return form.Name() + " \"" + form.Caption() + "\""; }
@@ -48,6 +63,7 @@ Session::Session(const fs::path& root, HostTranscript& transcript)
   ::setenv("KVCAD_ROOT", root_.c_str(), 1);
   os::SetInstallRoot(root_);
   dxf::Install();
+  dxf::SetDefaultCodePage(DefaultCodePage(root_));
   app_ = cad::Application::Create(root_.string());
   active_ = std::make_unique<com::ActiveObjectRegistration>(registry_, "AutoCAD.Application", app_);
 }
@@ -91,11 +107,15 @@ void Session::OpenDrawing(const std::string& path) {
     ApplyStandardTemplate(*doc_);
     return;
   }
-  if (!os::FileExists(path)) throw BadInput(vb::kErrFileNotFound, "no drawing " + path);
+  const std::string file = cad::DxfPathOf(path);
+  if (!os::FileExists(file)) throw BadInput(vb::kErrFileNotFound, "no drawing " + file);
   try {
-    doc_ = app_->Open(fs::absolute(path).string());
+    doc_ = app_->Open(fs::absolute(file).string());
+  } catch (const std::bad_alloc&) {
+    vb::Raise(vb::kErrOutOfMemory, "the drawing " + file + " does not fit in memory");
   } catch (const vb::Error& e) {
-    throw BadInput(e.Number(), "cannot read the drawing " + path + ": " + e.Description());
+    if (e.Number() == vb::kErrOutOfMemory) throw;  // the machine's limit, not a bad file
+    throw BadInput(e.Number(), "cannot read the drawing " + file + ": " + e.Description());
   }
 }
 
@@ -155,6 +175,9 @@ Outcome Session::Guarded(F&& work) {
       transcript_.Line("error", ErrorText(e));
       return Outcome::Failed;
     }
+  } catch (const std::bad_alloc&) {
+    transcript_.Line("error", ErrorText(vb::Error(vb::kErrOutOfMemory, vb::StandardDescription(vb::kErrOutOfMemory))));
+    return Outcome::Failed;
   } catch (const std::exception& e) {
     transcript_.Line("error", std::string("run-time error 440: ") + e.what());
     return Outcome::Failed;
@@ -212,10 +235,15 @@ Outcome Session::CloseWindows() {
 }
 
 void Session::Save(const std::string& path) {
+  const std::string file = cad::DxfPathOf(path);
   CallSystem("TreatSave");
-  doc_->SaveAs(fs::absolute(path).string());
+  try {
+    doc_->SaveAs(fs::absolute(file).string());
+  } catch (const std::bad_alloc&) {
+    vb::Raise(vb::kErrOutOfMemory, "the drawing " + file + " was not saved");
+  }
   modified_ = false;
-  transcript_.Line("saved", path);
+  transcript_.Line("saved", file);
 }
 
 }  // namespace kv::host

@@ -159,6 +159,7 @@ void Setup(const fs::path& rootIn, std::ostream& shown) {
       {kProductKey, "分区标记", "Y"},
       {kProductKey, "单位名称", kCompany},
       {kProductKey, "SQLServer服务器IP地址", "127.0.0.1"},
+      {kProductKey, kDefaultCodePageValue, "ANSI_936"},
       {kSecondHostKey, "用户类型", "个人用户"},
       {kSecondHostKey, "ZWCAD路径", rootText},
       {kSecondHostKey, "分区标记", "Y"},

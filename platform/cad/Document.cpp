@@ -435,13 +435,11 @@ void Document::Load(const std::string& path) {
   SetPathRaw(path);
 }
 
-namespace {
 std::string DxfPathOf(const std::string& path) {
   if (path.size() >= 4 && NamesEqual(path.substr(path.size() - 4), ".dwg"))
     return path.substr(0, path.size() - 4) + ".dxf";
   return path;
 }
-}  // namespace
 
 std::shared_ptr<Block> Document::InsertFromFile(const std::string& path) {
   const std::string file = DxfPathOf(path);

@@ -23,6 +23,8 @@ struct DrawingIO {
 };
 void SetDrawingIO(DrawingIO io);
 const DrawingIO& GetDrawingIO();
+// Drawings are DXF files: a name ending in ".dwg" means the ".dxf" beside it.
+std::string DxfPathOf(const std::string& path);
 
 // Notifications for the host's command hooks.
 struct DocumentEvents {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <system_error>
 
@@ -290,14 +291,35 @@ struct QueryResult {
   std::vector<std::vector<vb::Variant>> rows;
 };
 
-void ReadAll(soci::statement& st, const soci::row& r, bool got, QueryResult& out) {
+// SQLite keeps a value that does not fit its column's type as it was written ('x' in a REAL
+// column), and SOCI would read that as 0; such a value is read as its text, so using it as a
+// number fails instead of drawing with 0. The statement still stands on the row just fetched.
+std::optional<std::string> MisfitText(soci::statement& st, const soci::row& r, std::size_t i) {
+  switch (r.get_properties(i).get_data_type()) {
+    case soci::dt_double: case soci::dt_integer: case soci::dt_long_long: case soci::dt_unsigned_long_long: break;
+    default: return std::nullopt;
+  }
+  auto* be = static_cast<soci::sqlite3_statement_backend*>(st.get_backend());
+  if (!be || !be->stmt_) return std::nullopt;
+  const int col = static_cast<int>(i);
+  if (sqlite_api::sqlite3_column_type(be->stmt_, col) != SQLITE_TEXT) return std::nullopt;
+  const auto* text = sqlite_api::sqlite3_column_text(be->stmt_, col);
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite_api::sqlite3_column_bytes(be->stmt_, col)));
+}
+
+void ReadAll(soci::statement& st, const soci::row& r, bool got, QueryResult& out, bool sqlite) {
   out.names.clear();
   out.rows.clear();
   for (std::size_t i = 0; i < r.size(); ++i) out.names.push_back(r.get_properties(i).get_name());
   while (got) {
     std::vector<vb::Variant> row;
     row.reserve(r.size());
-    for (std::size_t i = 0; i < r.size(); ++i) row.push_back(ReadValue(r, i));
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      std::optional<std::string> misfit;
+      if (sqlite && r.get_indicator(i) != soci::i_null) misfit = MisfitText(st, r, i);
+      row.push_back(misfit ? vb::Variant(std::move(*misfit)) : ReadValue(r, i));
+    }
     out.rows.push_back(std::move(row));
     got = st.fetch();
   }
@@ -364,7 +386,7 @@ struct Connection::Impl {
     st.prepare(text, soci::details::st_one_time_query);
     st.define_and_bind();
     const bool got = st.execute(true);
-    ReadAll(st, r, got, out);
+    ReadAll(st, r, got, out, engine == kv::db::Engine::SQLite);
   }
 
   // A kept PostgreSQL statement whose tables another connection altered fails once with this;
@@ -414,7 +436,7 @@ struct Connection::Impl {
         QueryOnce(TranslatePlaceholders(sql).text, again, *out);
         return 0;
       }
-      ReadAll(c->st, c->row, got, *out);
+      ReadAll(c->st, c->row, got, *out, engine == kv::db::Engine::SQLite);
       return 0;
     } catch (const vb::Error&) {
       if (c) cache.Forget(c);

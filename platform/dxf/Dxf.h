@@ -16,8 +16,17 @@ namespace kv::dxf {
 void ReadFile(kv::cad::Document& doc, const std::string& path);
 void ReadString(kv::cad::Document& doc, std::string_view text);
 
+// How text is read: AC1021 (2007) and later files are UTF-8; a 2007 file whose text is not
+// UTF-8 is read in the code page its $DWGCODEPAGE names (refused when it names none); older
+// files in their $DWGCODEPAGE, else in this default ("ANSI_936" unless set; the host sets the
+// setting "默认代码页"). Bytes that do not decode are refused with their line, never replaced.
+void SetDefaultCodePage(const std::string& dwgCodePage);
+const std::string& GetDefaultCodePage();
+
 // Writes the drawing. WriteFile writes a temporary file beside `path` and renames it, so the
-// old file stays whole when anything fails.
+// old file stays whole when anything fails; a link is followed to its file and stays, the
+// file keeps its mode, and a file the user may not write is refused with 75 (see
+// platform/os/Replace.h). A number with no file form raises 6 naming the entity.
 void WriteFile(const kv::cad::Document& doc, const std::string& path);
 std::string WriteString(const kv::cad::Document& doc);
 

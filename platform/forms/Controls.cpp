@@ -39,23 +39,28 @@ std::string KeyText(int key, bool multiLine) {
 namespace detail {
 void EditText::Assign(std::string value) {
   text = std::move(value);
+  count = CharCount(text);
   selStart = 0;
   selLength = 0;
 }
 
 void EditText::SelectAll() {
   selStart = 0;
-  selLength = CharCount(text);
+  selLength = count;
 }
 
+// One key: the caret is mostly at the end, where nothing before it needs counting.
 bool EditText::Insert(const std::string& ch) {
-  auto chars = SplitChars(text);
-  const int n = static_cast<int>(chars.size());
+  const int n = count;
   const int start = std::clamp(selStart, 0, n);
   const int len = std::clamp(selLength, 0, n - start);
-  if (maxLength > 0 && n - len + CharCount(ch) > maxLength) return false;
-  text = JoinChars(chars, 0, start) + ch + JoinChars(chars, start + len, chars.size());
-  selStart = start + CharCount(ch);
+  const int added = CharCount(ch);
+  if (maxLength > 0 && n - len + added > maxLength) return false;
+  const size_t from = start == n ? text.size() : ByteOffset(text, start);
+  const size_t to = start + len == n ? text.size() : from + ByteOffset(std::string_view(text).substr(from), len);
+  text.replace(from, to - from, ch);
+  count = n - len + added;
+  selStart = start + added;
   selLength = 0;
   return true;
 }
@@ -73,6 +78,7 @@ bool EditText::Paste(const std::string& value) {
   const std::string piece = JoinChars(pasted, 0, pasted.size());
   if (piece.empty() && len == 0) return false;
   text = JoinChars(chars, 0, start) + piece + JoinChars(chars, start + len, chars.size());
+  count = CharCount(text);
   selStart = start + static_cast<int>(pasted.size());
   selLength = 0;
   return true;
@@ -89,6 +95,7 @@ bool EditText::Backspace() {
     len = 1;
   }
   text = JoinChars(chars, 0, start) + JoinChars(chars, start + len, chars.size());
+  count = CharCount(text);
   selStart = start;
   selLength = 0;
   return true;
@@ -180,7 +187,7 @@ int TextBox::SelStart() const {
 void TextBox::SetSelStart(int start) {
   Touch();
   if (start < 0) Fail(*this, kErrInvalidPropertyValue, "SelStart cannot be negative");
-  edit_.selStart = std::min(start, detail::CharCount(edit_.text));
+  edit_.selStart = std::min(start, edit_.count);
   edit_.selLength = 0;
 }
 int TextBox::SelLength() const {
@@ -190,7 +197,7 @@ int TextBox::SelLength() const {
 void TextBox::SetSelLength(int length) {
   Touch();
   if (length < 0) Fail(*this, kErrInvalidPropertyValue, "SelLength cannot be negative");
-  edit_.selLength = std::min(length, detail::CharCount(edit_.text) - edit_.selStart);
+  edit_.selLength = std::min(length, edit_.count - edit_.selStart);
 }
 std::string TextBox::SelText() const {
   Touch();
@@ -232,7 +239,7 @@ void TextBox::Paste(std::string_view text) {
 std::string TextBox::DisplayText() const {
   if (passwordChar_.empty()) return edit_.text;
   std::string out;
-  for (int i = detail::CharCount(edit_.text); i > 0; --i) out += passwordChar_;
+  for (int i = edit_.count; i > 0; --i) out += passwordChar_;
   return out;
 }
 

@@ -37,6 +37,7 @@ struct EditText {
   int selStart = 0;
   int selLength = 0;
   int maxLength = 0;  // 0: no limit
+  int count = 0;      // characters of text, kept by every change so typing stays linear
   void Assign(std::string value);
   void SelectAll();
   // Replaces the selection with ch; false when nothing changed (MaxLength reached).

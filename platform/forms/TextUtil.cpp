@@ -31,7 +31,23 @@ int SingleChar(std::string_view text) {
   return static_cast<int>(cp);
 }
 
-int CharCount(std::string_view text) { return static_cast<int>(SplitChars(text).size()); }
+int CharCount(std::string_view text) {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++n) {
+    char32_t cp;
+    i += vb::DecodeUtf8(text, i, cp);
+  }
+  return n;
+}
+
+size_t ByteOffset(std::string_view text, int index) {
+  size_t i = 0;
+  for (int k = 0; k < index && i < text.size(); ++k) {
+    char32_t cp;
+    i += vb::DecodeUtf8(text, i, cp);
+  }
+  return i;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

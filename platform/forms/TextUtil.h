@@ -13,6 +13,8 @@ std::string EncodeChar(int codePoint);
 // (a byte that is not UTF-8 is no character).
 int SingleChar(std::string_view text);
 int CharCount(std::string_view text);
+// The byte where character `index` starts (the size for an index at or past the end).
+size_t ByteOffset(std::string_view text, int index);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 std::string Trim(std::string_view text);
