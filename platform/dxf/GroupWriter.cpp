@@ -12,8 +12,10 @@ namespace kv::dxf {
 namespace {
 
 void AppendDouble(std::string& out, double v) {
-  if (!std::isfinite(v))
-    throw kv::vb::Error(kv::vb::kErrOverflow, "a coordinate or size of the drawing is not a finite number");
+  // The reader's range: a file this writes always reads again.
+  if (!(std::fabs(v) <= kLargestNumber))
+    throw kv::vb::Error(kv::vb::kErrOverflow,
+                        "a coordinate or size of the drawing is not a number from -1e+100 to 1e+100");
   if (v == 0) v = 0;  // no "-0.0" in the file
   char buf[32];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);

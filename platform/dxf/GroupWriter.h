@@ -34,7 +34,8 @@ class GroupWriter {
   std::string& out_;
 };
 
-// The shortest decimal text for v that reads back exactly; non-finite values raise Error 6.
+// The shortest decimal text for v that reads back exactly; a value the reader would refuse
+// (not finite, or beyond ±kLargestNumber) raises Error 6.
 std::string DoubleText(double v);
 
 }  // namespace kv::dxf

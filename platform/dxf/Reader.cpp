@@ -17,6 +17,10 @@ namespace kv::dxf {
 
 namespace cad = kv::cad;
 using detail::kToRad;
+
+// An angle in degrees as radians. Angles of many turns lose their whole turns first, so the
+// way back to degrees cannot creep past the largest number a file may hold.
+double Rad(double degrees) { return (std::fabs(degrees) > 1e6 ? std::fmod(degrees, 360.0) : degrees) * kToRad; }
 using detail::NameIs;
 using cad::Point3;
 
@@ -540,7 +544,7 @@ class Builder {
         case 40: st->Height = g.d; break;
         case 41: st->Width = g.d > 0 ? g.d : 1.0; break;
         case 42: st->LastHeight = g.d; break;
-        case 50: st->ObliqueAngle = g.d * kToRad; break;
+        case 50: st->ObliqueAngle = Rad(g.d); break;
         case 71: st->TextGenerationFlag = static_cast<int>(g.i); break;
         default: break;
       }
@@ -908,8 +912,8 @@ class Builder {
       if (g.code >= 1000) break;
       Coord(c, g, 10);
       if (g.code == 40) r = g.d;
-      else if (g.code == 50) s = g.d * kToRad;
-      else if (g.code == 51) e = g.d * kToRad;
+      else if (g.code == 50) s = Rad(g.d);
+      else if (g.code == 51) e = Rad(g.d);
     }
     if (!(r > 0)) return nullptr;
     if (arc) return std::make_shared<cad::Arc>(c, r, s, e);
@@ -983,8 +987,8 @@ class Builder {
         case 1: t.SetTextString(DecodeText(g.raw)); break;
         case 40: if (g.d > 0) t.SetHeight(g.d); break;
         case 41: if (g.d > 0) t.SetScaleFactor(g.d); break;
-        case 50: t.SetRotation(g.d * kToRad); break;
-        case 51: t.SetObliqueAngle(g.d * kToRad); break;
+        case 50: t.SetRotation(Rad(g.d)); break;
+        case 51: t.SetObliqueAngle(Rad(g.d)); break;
         case 7: t.SetStyleName(StyleName(g.raw)); break;
         case 71: t.SetTextGenerationFlag(static_cast<int>(g.i)); break;
         case 72: h = static_cast<int>(g.i); break;
@@ -1050,7 +1054,7 @@ class Builder {
         case 71: if (g.i >= 1 && g.i <= 9) m->SetAttachmentPoint(static_cast<int>(g.i)); break;
         case 72: m->SetDrawingDirection(static_cast<int>(g.i)); break;
         case 7: m->SetStyleName(StyleName(g.raw)); break;
-        case 50: m->SetRotation(g.d * kToRad); break;
+        case 50: m->SetRotation(Rad(g.d)); break;
         case 11: dir.x = g.d; hasDir = true; break;
         case 21: dir.y = g.d; break;
         case 44: if (g.d >= 0.25 && g.d <= 4) m->SetLineSpacingFactor(g.d); break;
@@ -1113,8 +1117,8 @@ class Builder {
         case 2: d->graphicBlockName = DecodeText(g.raw); break;
         case 3: d->SetStyleName(DimStyleName(g.raw)); break;
         case 40: d->leaderLength = g.d; break;
-        case 50: d->rotation = g.d * kToRad; break;
-        case 53: d->SetTextRotation(g.d * kToRad); break;
+        case 50: d->rotation = Rad(g.d); break;
+        case 53: d->SetTextRotation(Rad(g.d)); break;
         case 71: d->attachment = static_cast<int>(g.i); break;
         default: break;
       }
@@ -1147,7 +1151,7 @@ class Builder {
         case 71: assoc = static_cast<int>(x.i); break;
         case 75: style = static_cast<int>(x.i); break;
         case 76: ptype = static_cast<int>(x.i); break;
-        case 52: angle = x.d * kToRad; break;
+        case 52: angle = Rad(x.d); break;
         case 41: scale = x.d; break;
         case 77: dbl = static_cast<int>(x.i); break;
         case 91: {
@@ -1166,7 +1170,7 @@ class Builder {
           ++i;
           for (std::int64_t k = 0; k < count && at(53); ++k) {
             cad::HatchPatternLine line;
-            line.angle = g[i++].d * kToRad;
+            line.angle = Rad(g[i++].d);
             if (at(43)) line.base.x = g[i++].d;
             if (at(44)) line.base.y = g[i++].d;
             if (at(45)) line.offset.x = g[i++].d;
@@ -1244,7 +1248,7 @@ class Builder {
           double s = d(50), e = d(51);
           bool ccw = !at(73) || g[i++].i != 0;
           if (!ccw) std::swap(s, e), s = -s, e = -e;  // clockwise arcs store mirrored angles
-          a.start = s * kToRad, a.end = e * kToRad;
+          a.start = Rad(s), a.end = Rad(e);
           loop.edges.push_back(a);
         } else if (type == 3) {
           cad::geom::EllipseArc el;
@@ -1252,7 +1256,7 @@ class Builder {
           double s = d(50), e = d(51);
           bool ccw = !at(73) || g[i++].i != 0;
           if (!ccw) std::swap(s, e), s = -s, e = -e;
-          el.start = s * kToRad, el.end = e * kToRad;
+          el.start = Rad(s), el.end = Rad(e);
           loop.edges.push_back(el);
         } else {
           return false;  // spline edges: the hatch stays as read
@@ -1279,7 +1283,7 @@ class Builder {
         case 41: xs = g.d; break;
         case 42: ys = g.d; break;
         case 43: zs = g.d; break;
-        case 50: rot = g.d * kToRad; break;
+        case 50: rot = Rad(g.d); break;
         case 66: follow = g.i != 0; break;
         case 70: cols = static_cast<int>(g.i); break;
         case 71: rows = static_cast<int>(g.i); break;

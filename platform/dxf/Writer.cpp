@@ -34,6 +34,12 @@ namespace {
 
 using H = std::uint64_t;
 
+// Within the range of numbers a file may hold (see kLargestNumber).
+bool InRange(std::initializer_list<double> v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::fabs(x) <= kLargestNumber; });
+}
+bool InRange(const Point3& p) { return InRange({p.x, p.y, p.z}); }
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -202,6 +208,8 @@ class Writer {
           case cad::VarType::Point2:
           case cad::VarType::Point3: {
             Point3 p = cad::PointFromVariant(v.value);
+            if (name == "EXTMIN" || name == "EXTMAX")  // measured, and arcs reach past their points
+              for (double* x : {&p.x, &p.y, &p.z}) *x = std::clamp(*x, -kLargestNumber, kLargestNumber);
             int code = v.groupCode >= 10 && v.groupCode <= 19 ? v.groupCode : 10;
             if (v.type == cad::VarType::Point2) one.Pt2(code, p.x, p.y);
             else one.Pt(code, p.x, p.y, p.z);
@@ -212,7 +220,7 @@ class Writer {
             break;
         }
       } catch (const kv::vb::Error& e) {
-        if (e.Number() == kv::vb::kErrOverflow) throw;
+        if (e.Number() == kv::vb::kErrOverflow) throw kv::vb::Error(e.Number(), "$" + name + ": " + e.Description());
         continue;  // a value that has no file form is left out
       }
       if (buf.empty()) continue;
@@ -383,8 +391,8 @@ class Writer {
     {
       H t = BeginTable("VPORT", 1 + keptCount("VPORT"));
       RecordHead("VPORT", "AcDbViewportTableRecord", New(), t, "*Active", 0);
-      Point3 c = Finite(doc_.ViewCenter()) ? doc_.ViewCenter() : Point3{};
-      double height = doc_.ViewHeight() > 0 && std::isfinite(doc_.ViewHeight()) ? doc_.ViewHeight() : 297.0;
+      Point3 c = InRange(doc_.ViewCenter()) ? doc_.ViewCenter() : Point3{};
+      double height = doc_.ViewHeight() > 0 && InRange({doc_.ViewHeight()}) ? doc_.ViewHeight() : 297.0;
       w_.Pt2(10, 0, 0);
       w_.Pt2(11, 1, 1);
       w_.Pt2(12, c.x, c.y);
@@ -427,12 +435,12 @@ class Writer {
             if (g.code == 49) ++n;
           for (double d : lt->pattern) total += std::abs(d);
           w_.Int(73, n);
-          w_.Dbl(40, total);
+          w_.Dbl(40, std::min(total, kLargestNumber));
           Extras(lt->extraGroups);
         } else {
           for (double d : lt->pattern) total += std::abs(d);
           w_.Int(73, static_cast<int>(lt->pattern.size()));
-          w_.Dbl(40, total);
+          w_.Dbl(40, std::min(total, kLargestNumber));
           for (double d : lt->pattern) {
             w_.Dbl(49, d);
             w_.Int(74, 0);
@@ -1045,7 +1053,9 @@ class Writer {
     auto it = pictureOf_.find(&d);
     w_.Str(2, it != pictureOf_.end() ? pictures_[it->second].name : std::string());
     P3(10, d.defPoint);
-    P3(11, d.TextPosition());
+    // A text place the model worked out may lie past the file's range; the definition point
+    // does not.
+    P3(11, InRange(d.TextPosition()) ? d.TextPosition() : d.defPoint);
     int type = d.DxfType() | 32;
     if (d.Kind() == cad::EntityKind::OrdinateDimension && d.ordinateX) type |= 64;
     if (d.TextPositionSet()) type |= 128;
@@ -1185,24 +1195,21 @@ class Writer {
   }
 
   // ---- dimension pictures ---------------------------------------------------------------
-  // The picture is drawn from the dimension's points; a part whose numbers run out of range
-  // (points far apart, lines nearly parallel) is left out rather than stop the save.
-  static bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-  static bool Finite(std::initializer_list<double> v) {
-    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
-  }
+  // The picture is drawn from the dimension's points; a part whose numbers run out of the
+  // file's range (points far apart, lines nearly parallel) is left out rather than stop the
+  // save. (Finite: within the range a file may hold.)
 
   struct Pen {
     Writer* w;
     H owner;
     void Line(const Point3& a, const Point3& b) {
-      if (!Finite(a) || !Finite(b)) return;
+      if (!InRange(a) || !InRange(b)) return;
       w->PicHead("LINE", owner, "AcDbLine", "0");
       w->P3(10, a);
       w->P3(11, b);
     }
     void Arc(const Point3& c, double r, double s, double e) {
-      if (!Finite(c) || !Finite({r, s * kToDeg, e * kToDeg})) return;
+      if (!InRange(c) || !InRange({r, s * kToDeg, e * kToDeg})) return;
       w->PicHead("ARC", owner, "AcDbCircle", "0");
       w->P3(10, c);
       w->w_.Dbl(40, r);
@@ -1216,7 +1223,7 @@ class Writer {
       Point3 back{tip.x - dx * size, tip.y - dy * size, tip.z};
       double hw = size / 6;
       Point3 a{back.x - dy * hw, back.y + dx * hw, tip.z}, b{back.x + dy * hw, back.y - dx * hw, tip.z};
-      if (!Finite(tip) || !Finite(a) || !Finite(b)) return;
+      if (!InRange(tip) || !InRange(a) || !InRange(b)) return;
       w->PicHead("SOLID", owner, "AcDbTrace", "0");
       w->P3(10, tip);
       w->P3(11, a);
@@ -1224,7 +1231,7 @@ class Writer {
       w->P3(13, b);
     }
     void Point(const Point3& p) {
-      if (!Finite(p)) return;
+      if (!InRange(p)) return;
       w->PicHead("POINT", owner, "AcDbPoint", "DEFPOINTS");
       w->P3(10, p);
     }
@@ -1232,7 +1239,7 @@ class Writer {
       std::string text = d.DisplayedText();
       if (text.empty()) return;
       double height = d.TextHeight() * (d.ScaleFactor() > 0 ? d.ScaleFactor() : 1.0);
-      if (!Finite(d.TextPosition()) || !Finite({height, rotation * kToDeg})) return;
+      if (!InRange(d.TextPosition()) || !InRange({height, rotation * kToDeg})) return;
       w->PicHead("MTEXT", owner, "AcDbMText", "0");
       w->P3(10, d.TextPosition());
       w->w_.Dbl(40, height > 0 ? height : 2.5);

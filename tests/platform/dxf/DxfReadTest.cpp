@@ -70,6 +70,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"empty file", "", "line 1: the file is empty, not a drawing"},
         BadFile{"record without group 0", Dxf({{8, "0"}}), "line 1: expected the start of a record"}));
 
+// A block SELF holding a line and two references to itself: 330 bytes that made every pick
+// walk 2^32 paths.
+const std::string kSelf = Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "SELF"}, {70, "0"}, {10, "0"},
+                               {20, "0"}}) +
+                          kLine +
+                          Dxf({{0, "INSERT"}, {2, "SELF"}, {10, "1"}, {20, "0"}, {0, "INSERT"}, {2, "SELF"},
+                               {10, "2"}, {20, "0"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "EOF"}});
+
+std::string Block(const char* name, const std::string& body) {
+  return Dxf({{0, "BLOCK"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}}) + body + Dxf({{0, "ENDBLK"}});
+}
+std::string InsertOf(const char* name) { return Dxf({{0, "INSERT"}, {2, name}, {10, "0"}, {20, "0"}}); }
+std::string Blocks(const std::string& body) {
+  return Dxf({{0, "SECTION"}, {2, "BLOCKS"}}) + body + Dxf({{0, "ENDSEC"}, {0, "EOF"}});
+}
+const std::string kHeaderOnly = Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1021"}, {0, "ENDSEC"}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, Malformed,
+    ::testing::Values(
+        BadFile{"cut after the header", kHeaderOnly, "the file ends early after line 10 (it has no EOF record)"},
+        BadFile{"cut after the tables",
+                kHeaderOnly + Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "ENDTAB"},
+                                   {0, "ENDSEC"}}),
+                "the file ends early after line 22"},
+        BadFile{"a block inserting itself", kSelf,
+                "line 27: the block SELF contains itself (SELF -> SELF)"},
+        BadFile{"a cycle through other blocks, in other letter cases",
+                Blocks(Block("A", InsertOf("b")) + Block("B", kLine + InsertOf("C")) + Block("c", InsertOf("a"))),
+                "line 67: the block A contains itself (A -> B -> c -> A)"},
+        BadFile{"a cycle hidden behind attributes",
+                Blocks(Block("TAG", Dxf({{0, "INSERT"}, {2, "TAG"}, {66, "1"}, {10, "0"}, {20, "0"}, {0, "ATTRIB"},
+                                        {2, "X"}, {1, "v"}, {10, "0"}, {20, "0"}, {40, "1"}, {0, "SEQEND"}}))),
+                "line 15: the block TAG contains itself (TAG -> TAG)"},
+        BadFile{"a cycle through a dimension picture",
+                Blocks(Block("PART", Dxf({{0, "DIMENSION"}, {2, "*D1"}, {70, "0"}})) + Block("*D1", InsertOf("PART"))),
+                "line 33: the block PART contains itself (PART -> *D1 -> PART)"},
+        BadFile{"the largest handle", Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {5, "FFFFFFFFFFFFFFFF"}}) + kLine,
+                "line 7: the handle FFFFFFFFFFFFFFFF leaves no room for new handles"},
+        BadFile{"a handle seed near the end",
+                Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$HANDSEED"}, {5, "FFFFFFFFFFFFFFF0"}, {0, "ENDSEC"}, {0, "EOF"}}),
+                "line 7: the handle FFFFFFFFFFFFFFF0 leaves no room for new handles"},
+        BadFile{"a dimension far beyond any drawing",
+                Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "DIMENSION"}, {70, "0"}, {10, "1e308"}, {20, "0"},
+                     {13, "-1e308"}, {23, "0"}, {0, "ENDSEC"}, {0, "EOF"}}),
+                "line 10: group 10 needs a number from -1e+100 to 1e+100, found '1e308'"},
+        BadFile{"2007 text that is not UTF-8 and no code page",
+                kHeaderOnly + Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {1, "\xCD\xBC\xB2\xE3"}, {0, "ENDSEC"},
+                                   {0, "EOF"}}),
+                "line 18: the text is not UTF-8, and the drawing names no code page ($DWGCODEPAGE) to read it in"},
+        BadFile{"old text that is not GBK",
+                Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {1, "ok \xFF\xFF"}, {0, "ENDSEC"}, {0, "EOF"}}),
+                "line 8: the text is not in the drawing's code page ANSI_936 (GB18030)"}));
+
 TEST(Read, GoodTextReadsWithAndWithoutCarriageReturns) {
   for (bool crlf : {false, true}) {
     std::string text = kGood;
