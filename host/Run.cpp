@@ -60,11 +60,21 @@ class ScriptStopped : public vb::Error {
   using vb::Error::Error;
 };
 
+// The file a path names, through links, also a link to a file not yet written.
+fs::path Resolved(fs::path p) {
+  std::error_code ec;
+  p = fs::absolute(p, ec);
+  for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++depth) {
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return fs::weakly_canonical(p, ec);
+}
+
 // Two names of one file: the same path through links, or one file under two names.
 bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a), ea), pb = fs::weakly_canonical(fs::absolute(b), eb);
-  if (!ea && !eb && pa == pb) return true;
+  if (Resolved(a) == Resolved(b)) return true;
   std::error_code ec;
   return fs::equivalent(a, b, ec);
 }

@@ -1635,7 +1635,9 @@ void ReadFile(cad::Document& doc, const std::string& path) {
     FileLines lines(path);
     Read(doc, lines);
   } catch (const kv::vb::Error& e) {
-    if (e.Number() != kErrBadFile && e.Number() != kv::vb::kErrOutOfMemory) throw;
+    if (e.Number() == kv::vb::kErrOutOfMemory)
+      kv::vb::Raise(kv::vb::kErrOutOfMemory, "the drawing " + path + " does not fit in memory");
+    if (e.Number() != kErrBadFile) throw;
     throw kv::vb::Error(e.Number(), path + ", " + e.Description());
   }
 }

@@ -176,6 +176,26 @@ TEST_F(BoltTest, DatabaseThatCannotBeOpenedDrawsNothing) {
   EXPECT_EQ(Definitions(), 0);
 }
 
+// SQLite keeps whatever a person types into a numeric column; such a value must stop the
+// command, not draw the part with 0.
+TEST_F(BoltTest, ASizeValueThatIsNoNumberEndsTheCommandNamingWhereItIs) {
+  struct Case { const char* sql; const char* message; };
+  const Case cases[] = {
+      {"UPDATE \"GB5782_5783\" SET \"k\" = 'x' WHERE \"kind\" = 'GB5782'", "规格表 GB5782_5783 的 k 列的值 \"x\" 不是数值"},
+      {"UPDATE \"普通螺纹基本尺寸\" SET \"dj\" = '2,3'", "规格表 普通螺纹基本尺寸 的 dj 列的值 \"2,3\" 不是数值"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::copy_file(Root() / "pristine.db", dbFile, std::filesystem::copy_options::overwrite_existing);
+    Exec(c.sql);
+    transcript.Clear();
+    EXPECT_EQ(Run("GB5782", "dialog FrmGB5782\nclick CmdOK\nanswer ok\n", {}), 0) << c.sql;
+    EXPECT_TRUE(Contains(Messages(), "[出错信息]")) << c.sql;
+    EXPECT_TRUE(Contains(Messages(), c.message)) << c.sql;
+    EXPECT_EQ(Definitions(), 0) << c.sql;
+    EXPECT_TRUE(References().empty()) << c.sql;
+  }
+}
+
 TEST_F(BoltTest, MissingRowsAreRefusedWithTheStandardMessage) {
   // A typed diameter the table lacks, then a size without a coarse thread row.
   EXPECT_EQ(Run("GB5783", "dialog FrmGB5783\nset CboDia 7\nclick CmdOK\nanswer ok\n", {}), 0);

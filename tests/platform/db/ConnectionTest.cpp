@@ -361,3 +361,29 @@ TEST_P(ConnectionTest, StringFunctionsAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+// SQLite keeps text typed into a numeric column as text; read as a number it would be 0.
+TEST(LocalFile, TextInANumericColumnReadsAsTextAndIsNoNumber) {
+  kvtest::TempDir dir;
+  Connection cn;
+  cn.CreateLocalFile(dir.path() / "KvCAD.db");
+  cn.Execute("CREATE TABLE t (\"序\" INTEGER, k DOUBLE PRECISION, n INTEGER)");
+  cn.Execute("INSERT INTO t VALUES (1, 2.5, 3), (2, 'x', 'seven'), (3, '4', NULL)");
+  for (int run = 0; run < 2; ++run) {  // a new statement, then the kept one
+    Recordset rs;
+    rs.Open("SELECT k, n FROM t WHERE \"序\" > ? ORDER BY \"序\"", cn, 0);
+    EXPECT_EQ(rs.Fields("k").Double(), 2.5);
+    EXPECT_EQ(rs.Fields("n").Long(), 3);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields("k").Text(), "x");
+    EXPECT_EQ(ErrorNumber([&] { rs.Fields("k").Double(); }), kv::vb::kErrTypeMismatch);
+    EXPECT_EQ(rs.Fields("n").Text(), "seven");
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields("k").Double(), 4) << "text that is a number was stored as one";
+    EXPECT_TRUE(rs.Fields("n").IsNull());
+  }
+}
+
+}  // namespace

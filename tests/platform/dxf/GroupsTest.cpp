@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <limits>
 #include <string>
@@ -127,14 +128,16 @@ TEST(GroupWriter, DoublesReadBackExactly) {
   }
 }
 
-// Numbers beyond the largest a drawing may hold read as errors: sizes and pictures made from
-// them would overflow, and the drawing could never be saved.
+// Numbers beyond the largest a drawing may hold read as errors, and the writer never writes
+// one: sizes and pictures made from them would overflow, and the drawing could not be saved.
 TEST(GroupReader, RefusesNumbersBeyondTheLargest) {
   for (double v : {1.7976931348623157e308, -1e101, std::nextafter(kLargestNumber, 1e300)}) {
     std::string out;
-    GroupWriter(out).Dbl(10, v);
+    EXPECT_THROW(GroupWriter(out).Dbl(10, v), kv::vb::Error);
+    char text[64];
+    std::snprintf(text, sizeof text, " 10\n%.17g\n", v);
     try {
-      ReadAll(out);
+      ReadAll(text);
       ADD_FAILURE() << v;
     } catch (const kv::vb::Error& e) {
       EXPECT_EQ(e.Number(), kErrBadFile);
