@@ -84,7 +84,39 @@ void Document::Init() {
   paper_ = blocks_.AddRaw("*Paper_Space", {});
 }
 
-Document::~Document() {
+Document::~Document() { TearDown(); }
+
+void Document::ResetContents() {
+  TearDown();
+  blocks_ = Blocks{};
+  model_.reset();
+  paper_.reset();
+  layers_ = kv::cad::Layers{};
+  linetypes_ = kv::cad::Linetypes{};
+  textStyles_ = kv::cad::TextStyles{};
+  dimStyles_ = kv::cad::DimStyles{};
+  regApps_ = kv::cad::RegisteredApplications{};
+  selectionSets_ = kv::cad::SelectionSets{};
+  vars_ = Variables{};
+  byHandle_.clear();
+  recordsByHandle_.clear();
+  byId_.clear();
+  handleSeed_ = 0x30;
+  viewCenter_ = Point3{};
+  viewHeight_ = 297;
+  open_ = Step{};
+  last_ = Step{};
+  hasLast_ = false;
+  previous_.clear();
+  opaqueObjects_.clear();
+  opaqueTables_.clear();
+  rawClasses_.clear();
+  Init();
+}
+
+// Whoever still holds an entity or a definition finds it erased; definitions are let go, so
+// no chain of references keeps them alive.
+void Document::TearDown() {
   for (auto& b : blocks_.items_) {
     for (auto& e : b->entities_) {
       e->MarkErased(true);

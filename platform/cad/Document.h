@@ -43,6 +43,9 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   static std::shared_ptr<Document> Create(Application* app = nullptr);
   ~Document() override;
   Document(const Document&) = delete;
+  // For the file reader: back to the contents of a new drawing after a refused file (the
+  // input driver and listeners stay).
+  void ResetContents();
   Document& operator=(const Document&) = delete;
 
   Application* GetApplication() const { return app_; }
@@ -182,6 +185,7 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
  private:
   explicit Document(Application* app);
   void Init();
+  void TearDown();
   struct Step {
     std::string name;
     std::vector<std::weak_ptr<Entity>> added;

@@ -100,66 +100,77 @@ bool IsLayoutName(std::string_view name) {
 // The handles of a file must leave room for the ones the model and the writer make.
 constexpr std::uint64_t kHandleRoom = std::uint64_t{1} << 32;
 
-// Checks the whole file so that building the model cannot stop half-way: its sections and
-// their ends, the EOF record, handles that leave room for new ones, and block definitions
-// that do not contain themselves, directly or through other blocks.
-class Checker {
+// Records as the builder takes them, each checked on its way: sections and their ends, tables
+// and blocks closed, the EOF record, handles that leave room for new ones, and block
+// definitions that do not contain themselves, directly or through other blocks (checked at
+// the EOF record, before the builder sees it). A fault raises with its line; the reader then
+// empties the drawing, so a refused file leaves it as it was.
+class CheckedRecords {
  public:
-  void Run(LineSource& lines) {
-    RecordSource src(lines);
-    Rec rec;
-    bool any = false;
-    while (src.Next(rec)) {
-      any = true;
-      Handles(rec);
-      if (rec.type == "EOF") return Cycles();
+  explicit CheckedRecords(LineSource& lines) : src_(lines) {}
+
+  bool Next(Rec& rec) {
+    if (pending_) {
+      pending_ = false;
+      std::swap(rec, back_);
+      return true;
+    }
+    if (!src_.Next(rec)) {
+      if (!section_.empty()) Fail(src_.Line(), "the file ends inside the " + section_ + " section (no ENDSEC)");
+      if (!any_) Fail(1, "the file is empty, not a drawing");
+      throw kv::vb::Error(kErrBadFile, "the file ends early after line " + std::to_string(src_.Line()) +
+                                           " (it has no EOF record)");
+    }
+    any_ = true;
+    Handles(rec);
+    if (section_.empty()) {
+      if (rec.type == "EOF") {
+        Cycles();
+        return true;
+      }
       if (rec.type != "SECTION")
         Fail(rec.line, "expected SECTION or EOF, found '" + std::string(rec.type.substr(0, 40)) + "'");
-      std::string name = SectionName(rec);
-      std::string open;  // TABLE or BLOCK not yet closed
-      int openLine = 0;
-      bool closed = false;
-      std::string block;  // the key of the definition being read, empty for layouts
-      while (src.Next(rec)) {
-        Handles(rec);
-        if (rec.type == "ENDSEC") {
-          closed = true;
-          break;
-        }
-        if (rec.type == "SECTION" || rec.type == "EOF")
-          Fail(rec.line, "the " + name + " section has no ENDSEC");
-        if (name == "TABLES") {
-          if (rec.type == "TABLE") {
-            if (!open.empty()) Fail(rec.line, "a TABLE starts before the ENDTAB of the previous one");
-            open = "TABLE", openLine = rec.line;
-          } else if (rec.type == "ENDTAB") {
-            if (open.empty()) Fail(rec.line, "ENDTAB without TABLE");
-            open.clear();
-          }
-        } else if (name == "BLOCKS") {
-          if (rec.type == "BLOCK") {
-            if (!open.empty()) Fail(rec.line, "a BLOCK starts before the ENDBLK of the previous one");
-            open = "BLOCK", openLine = rec.line;
-            block = Define(rec);
-          } else if (rec.type == "ENDBLK") {
-            if (open.empty()) Fail(rec.line, "ENDBLK without BLOCK");
-            open.clear();
-            block.clear();
-          } else if (open.empty()) {
-            Fail(rec.line, "an entity outside a BLOCK");
-          } else if (!block.empty() && (rec.type == "INSERT" || rec.type == "DIMENSION")) {
-            Use(block, rec);
-          }
-        }
-      }
-      if (!closed) Fail(src.Line(), "the file ends inside the " + name + " section (no ENDSEC)");
-      if (!open.empty())
-        Fail(openLine, "the " + open + " that starts here has no END" + (open == "TABLE" ? "TAB" : "BLK"));
+      section_ = SectionName(rec);
+      return true;
     }
-    if (!any) Fail(1, "the file is empty, not a drawing");
-    throw kv::vb::Error(kErrBadFile, "the file ends early after line " + std::to_string(src.Line()) +
-                                         " (it has no EOF record)");
+    if (rec.type == "ENDSEC") {
+      if (!open_.empty())
+        Fail(openLine_, "the " + open_ + " that starts here has no END" + (open_ == "TABLE" ? "TAB" : "BLK"));
+      section_.clear();
+      return true;
+    }
+    if (rec.type == "SECTION" || rec.type == "EOF") Fail(rec.line, "the " + section_ + " section has no ENDSEC");
+    if (section_ == "TABLES") {
+      if (rec.type == "TABLE") {
+        if (!open_.empty()) Fail(rec.line, "a TABLE starts before the ENDTAB of the previous one");
+        open_ = "TABLE", openLine_ = rec.line;
+      } else if (rec.type == "ENDTAB") {
+        if (open_.empty()) Fail(rec.line, "ENDTAB without TABLE");
+        open_.clear();
+      }
+    } else if (section_ == "BLOCKS") {
+      if (rec.type == "BLOCK") {
+        if (!open_.empty()) Fail(rec.line, "a BLOCK starts before the ENDBLK of the previous one");
+        open_ = "BLOCK", openLine_ = rec.line;
+        block_ = Define(rec);
+      } else if (rec.type == "ENDBLK") {
+        if (open_.empty()) Fail(rec.line, "ENDBLK without BLOCK");
+        open_.clear();
+        block_.clear();
+      } else if (open_.empty()) {
+        Fail(rec.line, "an entity outside a BLOCK");
+      } else if (!block_.empty() && (rec.type == "INSERT" || rec.type == "DIMENSION")) {
+        Use(block_, rec);
+      }
+    }
+    return true;
   }
+  // Makes the next Next() give rec again (it was checked already).
+  void PushBack(Rec& rec) {
+    std::swap(back_, rec);
+    pending_ = true;
+  }
+  int Line() const { return src_.Line(); }
 
  private:
   struct Node {
@@ -241,6 +252,14 @@ class Checker {
     }
   }
 
+  RecordSource src_;
+  bool pending_ = false;
+  Rec back_;
+  bool any_ = false;
+  std::string section_;  // the section being read, empty between sections
+  std::string open_;     // TABLE or BLOCK not yet closed
+  int openLine_ = 0;
+  std::string block_;    // the key of the definition being read, empty for layouts
   std::unordered_map<std::string, Node> nodes_;
   std::vector<std::string> order_;
 };
@@ -1499,7 +1518,7 @@ class Builder {
   }
 
   cad::Document& doc_;
-  RecordSource src_;
+  CheckedRecords src_;
   bool activeSeen_ = false;
   std::unordered_map<std::uint64_t, std::string> styleByHandle_;
   std::unordered_map<std::uint64_t, std::shared_ptr<cad::Block>> recordHandle_;
@@ -1575,8 +1594,8 @@ class DecodingLines : public LineSource {
   int line_ = 0;
 };
 
-// Decides the encoding, checks the whole text in it, then builds the drawing: the lines are
-// read three times (header, check, build), never held whole.
+// Decides the encoding, then builds the drawing while checking the text, in one pass over
+// the lines (the header is scanned first). A refused file leaves the drawing empty again.
 void Read(cad::Document& doc, LineSource& lines) {
   try {
     std::string version, codepage;
@@ -1584,26 +1603,26 @@ void Read(cad::Document& doc, LineSource& lines) {
     Encoding enc;
     enc.utf8 = version >= "AC1021";
     enc.codepage = enc.utf8 ? codepage : codepage.empty() ? DefaultCodePage() : codepage;
-    lines.Rewind();
-    try {
-      DecodingLines decoded(lines, enc);
-      Checker().Run(decoded);
-    } catch (const NotUtf8& bad) {
-      // Older Chinese programs write 2007 files in their code page.
-      if (codepage.empty())
-        Fail(bad.line, "the text is not UTF-8, and the drawing names no code page ($DWGCODEPAGE) to read it in");
-      enc = Encoding{false, codepage};
+    for (;;) {
       lines.Rewind();
-      DecodingLines decoded(lines, enc);
-      Checker().Run(decoded);
+      try {
+        DecodingLines decoded(lines, enc);
+        Builder(doc, decoded).Run();
+        return;
+      } catch (const NotUtf8& bad) {
+        doc.ResetContents();
+        // Older Chinese programs write 2007 files in their code page.
+        if (!enc.utf8 || codepage.empty())
+          Fail(bad.line, "the text is not UTF-8, and the drawing names no code page ($DWGCODEPAGE) to read it in");
+        enc = Encoding{false, codepage};
+      }
     }
-    lines.Rewind();
-    DecodingLines decoded(lines, enc);
-    Builder(doc, decoded).Run();
-  } catch (const NotUtf8& bad) {
-    Fail(bad.line, "the text is not UTF-8");  // changed between the passes
   } catch (const std::bad_alloc&) {
+    doc.ResetContents();
     kv::vb::Raise(kv::vb::kErrOutOfMemory, "the drawing does not fit in memory");
+  } catch (...) {
+    doc.ResetContents();
+    throw;
   }
 }
 

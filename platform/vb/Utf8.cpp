@@ -1,5 +1,8 @@
 #include "platform/vb/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kv::vb {
 
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
@@ -67,6 +70,11 @@ std::string EncodeUtf8(char32_t cp) {
 
 bool IsValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    // Most text is ASCII: eight bytes at a time until a byte with the high bit.
+    std::uint64_t word;
+    while (i + 8 <= s.size() && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080u) == 0)) i += 8;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i == s.size()) break;
     const std::size_t n = Utf8Length(s, i);
     if (n == 0) return false;
     i += n;
