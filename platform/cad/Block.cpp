@@ -95,6 +95,10 @@ std::shared_ptr<Entity> Block::Item(int index) const {
 const std::vector<std::shared_ptr<Entity>>& Block::Entities() const { Live(); return entities_; }
 
 std::shared_ptr<Entity> Block::AppendEntity(std::shared_ptr<Entity> e, const std::string& handle) {
+  return AppendEntity(std::move(e), handle.empty() ? std::uint64_t{0} : HandleFromHex(handle));
+}
+
+std::shared_ptr<Entity> Block::AppendEntity(std::shared_ptr<Entity> e, std::uint64_t handle) {
   Live();
   if (!e) throw Error(kv::vb::kErrObjectNotSet, "对象未设置");
   if (e->Ident().owner || e->Ident().doc) RaiseHost(e->ObjectName() + " 已在图形中");
@@ -106,15 +110,27 @@ std::shared_ptr<Entity> Block::AppendEntity(std::shared_ptr<Entity> e, const std
   id.owner = this;
   id.ownerEntity = nullptr;
   if (doc_) {
-    if (!doc_->Layers().Find(e->layer_)) doc_->Layers().AddRaw(e->layer_, {});
-    if (e->Kind() == EntityKind::BlockReference) {
-      auto& ref = static_cast<BlockReference&>(*e);
-      for (auto& a : ref.attributes_) {
-        auto& aid = a->MutableIdent();
-        aid = {};
-        aid.ownerEntity = &ref;
-        doc_->Register(*a, {});
+    try {
+      if (!doc_->Layers().Find(e->layer_)) doc_->Layers().AddRaw(e->layer_, {});
+      if (e->Kind() == EntityKind::BlockReference) {
+        auto& ref = static_cast<BlockReference&>(*e);
+        for (auto& a : ref.attributes_) {
+          auto& aid = a->MutableIdent();
+          aid = {};
+          aid.ownerEntity = &ref;
+          doc_->Register(*a, std::uint64_t{0});
+        }
       }
+    } catch (...) {
+      // Nothing of the refused entity stays registered.
+      if (e->Kind() == EntityKind::BlockReference)
+        for (auto& a : static_cast<BlockReference&>(*e).attributes_) {
+          doc_->Forget(*a);
+          a->MutableIdent() = {};
+        }
+      doc_->Forget(*e);
+      e->MutableIdent() = {};
+      throw;
     }
   }
   entities_.push_back(e);

@@ -95,6 +95,7 @@ class Block : public kv::vb::Object, public std::enable_shared_from_this<Block> 
   // allocated; a handle already used raises 440). A layer the document lacks is added. No
   // current-layer defaults are applied.
   std::shared_ptr<Entity> AppendEntity(std::shared_ptr<Entity> e, const std::string& handle = {});
+  std::shared_ptr<Entity> AppendEntity(std::shared_ptr<Entity> e, std::uint64_t handle);  // 0: a new one
 
   // Extended data of the definition (on its BLOCK_RECORD).
   XData GetXData(const std::string& appName) const;

@@ -78,15 +78,25 @@ std::vector<std::shared_ptr<Attribute>> BlockReference::GetAttributes() const {
 
 std::shared_ptr<Attribute> BlockReference::AppendAttribute(std::shared_ptr<Attribute> a,
                                                            const std::string& handle) {
+  return AppendAttribute(std::move(a), handle.empty() ? std::uint64_t{0} : HandleFromHex(handle));
+}
+
+std::shared_ptr<Attribute> BlockReference::AppendAttribute(std::shared_ptr<Attribute> a, std::uint64_t handle) {
   Live();
   if (!a) throw Error(kv::vb::kErrObjectNotSet, "属性对象未设置");
+  if (Document* doc = Ident().doc) {
+    doc->Register(*a, handle);
+    try {
+      if (!doc->Layers().Find(a->Layer())) doc->Layers().Add(a->Layer());
+    } catch (...) {
+      doc->Forget(*a);
+      a->MutableIdent() = {};
+      throw;
+    }
+  }
   auto& id = a->MutableIdent();
   id.owner = nullptr;
   id.ownerEntity = this;
-  if (Document* doc = Ident().doc) {
-    doc->Register(*a, handle);
-    if (!doc->Layers().Find(a->Layer())) doc->Layers().Add(a->Layer());
-  }
   attributes_.push_back(a);
   return a;
 }

@@ -43,6 +43,7 @@ class BlockReference : public EntityOf<BlockReference> {
   // For the file reader: appends an attribute reference (the handle may be given).
   std::shared_ptr<Attribute> AppendAttribute(std::shared_ptr<Attribute> a,
                                              const std::string& handle = {});
+  std::shared_ptr<Attribute> AppendAttribute(std::shared_ptr<Attribute> a, std::uint64_t handle);
   // SEQEND after the attributes: its handle and layer (kept for DXF; the layer follows the
   // reference's unless set).
   std::string seqendHandle;

@@ -84,6 +84,29 @@ void ValidateSymbolName(const std::string& name, std::string_view what) {
                           "\"（不能含 < > / \\ \" : ; ? * | = ` , 或控制字符，最多 255 个字符）");
 }
 
+std::string HandleHex(std::uint64_t handle) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char buf[16];
+  int n = 0;
+  do buf[15 - n++] = kDigits[handle & 15];
+  while (handle >>= 4);
+  return std::string(buf + 16 - n, static_cast<size_t>(n));
+}
+
+std::uint64_t HandleFromHex(const std::string& text) {
+  if (text.empty() || text.size() > 16) throw kv::vb::Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + text + "\"");
+  std::uint64_t v = 0;
+  for (char c : text) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else throw kv::vb::Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + text + "\"");
+    v = v * 16 + static_cast<std::uint64_t>(d);
+  }
+  return v;
+}
+
 bool NamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -65,6 +65,10 @@ void ValidateSymbolName(const std::string& name, std::string_view what);
 bool IsValidSymbolName(const std::string& name);
 // ASCII case-insensitive equality and key (CJK text is unaffected).
 bool NamesEqual(std::string_view a, std::string_view b);
+// A handle as the drawing writes it: upper-case hexadecimal without leading zeros.
+std::string HandleHex(std::uint64_t handle);
+// The handle a hex text names; text that is no handle raises 5.
+std::uint64_t HandleFromHex(const std::string& text);
 std::string NameKey(std::string_view name);
 
 // Raised by every member of an entity or object that was deleted (number 440).

@@ -17,29 +17,21 @@ DrawingIO& IO() {
   static DrawingIO io;
   return io;
 }
-std::string HandleKey(const std::string& h) {
-  std::string k = NameKey(h);
-  size_t nz = k.find_first_not_of('0');
-  return nz == std::string::npos ? "0" : k.substr(nz);
-}
-uint64_t ParseHandle(const std::string& h) {
-  if (h.empty() || h.size() > 16) throw Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + h + "\"");
-  uint64_t v = 0;
+bool TryParseHandle(std::string_view h, uint64_t& v) {
+  if (h.empty() || h.size() > 16) return false;
+  v = 0;
   for (char c : h) {
     int d;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else throw Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + h + "\"");
+    else return false;
     v = v * 16 + static_cast<uint64_t>(d);
   }
-  return v;
+  return true;
 }
-std::string Hex(uint64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
-  return buf;
-}
+uint64_t ParseHandle(const std::string& h) { return HandleFromHex(h); }
+std::string Hex(uint64_t v) { return HandleHex(v); }
 // A table entry about to become the current one: it must be set and not erased.
 template <class T>
 void RequireLive(const std::shared_ptr<T>& entry, const std::string& what) {
@@ -98,7 +90,7 @@ void Document::ResetContents() {
   regApps_ = kv::cad::RegisteredApplications{};
   selectionSets_ = kv::cad::SelectionSets{};
   vars_ = Variables{};
-  byHandle_.clear();
+  handles_.Clear();
   recordsByHandle_.clear();
   byId_.clear();
   handleSeed_ = 0x30;
@@ -117,19 +109,15 @@ void Document::ResetContents() {
 // Whoever still holds an entity or a definition finds it erased; definitions are let go, so
 // no chain of references keeps them alive.
 void Document::TearDown() {
+  // Every entity of the drawing is registered, in a block or not (erased, kept for undo).
+  for (Entity* e : byId_) {
+    if (!e) continue;
+    e->MarkErased(true);
+    e->MutableIdent().doc = nullptr;
+    if (e->Kind() == EntityKind::BlockReference)
+      static_cast<BlockReference&>(*e).def_.reset();  // definitions go with the drawing
+  }
   for (auto& b : blocks_.items_) {
-    for (auto& e : b->entities_) {
-      e->MarkErased(true);
-      e->MutableIdent().doc = nullptr;
-      if (e->Kind() == EntityKind::BlockReference) {
-        auto& ref = static_cast<BlockReference&>(*e);
-        for (auto& a : ref.attributes_) {
-          a->MarkErased(true);
-          a->MutableIdent().doc = nullptr;
-        }
-        ref.def_.reset();  // definitions go with the drawing, whoever still holds a reference
-      }
-    }
     b->erased_ = true;
     b->doc_ = nullptr;
   }
@@ -201,62 +189,95 @@ void Document::ReserveHandle(const std::string& handle) {
   if (v >= handleSeed_) handleSeed_ = v + 1;
 }
 
-std::string Document::ClaimHandle(const std::string& wanted, const kv::vb::Object* owner) {
-  if (wanted.empty()) return AllocateHandle();
-  ParseHandle(wanted);
-  const std::string key = HandleKey(wanted);
-  auto entity = byHandle_.find(key);
-  auto record = recordsByHandle_.find(key);
-  if ((entity != byHandle_.end() && !entity->second.expired()) ||
-      (record != recordsByHandle_.end() && record->second != owner))
-    RaiseHost("句柄 " + wanted + " 已被使用");
-  ReserveHandle(wanted);
+uint64_t Document::ClaimHandleValue(uint64_t wanted, const kv::vb::Object* owner) {
+  if (wanted == 0) {
+    if (handleSeed_ == ~uint64_t{0}) kv::vb::Raise(kv::vb::kErrOverflow, "图形的句柄已用完");
+    return handleSeed_++;
+  }
+  auto record = recordsByHandle_.find(wanted);
+  if (LiveEntity(wanted) || (record != recordsByHandle_.end() && record->second != owner))
+    RaiseHost("句柄 " + Hex(wanted) + " 已被使用");
+  if (wanted == ~uint64_t{0}) kv::vb::Raise(kv::vb::kErrOverflow, "句柄 " + Hex(wanted) + " 之后没有可用的句柄");
+  if (wanted >= handleSeed_) handleSeed_ = wanted + 1;
   return wanted;
 }
 
+std::string Document::ClaimHandle(const std::string& wanted, const kv::vb::Object* owner) {
+  if (wanted.empty()) return Hex(ClaimHandleValue(0, owner));
+  ClaimHandleValue(ParseHandle(wanted), owner);
+  return wanted;
+}
+
+Entity* Document::LiveEntity(uint64_t handle) const {
+  const int32_t id = handles_.Find(handle);
+  return id ? SlotOf(id) : nullptr;
+}
+
+Entity* Document::SlotOf(int32_t objectId) const {
+  const int64_t i = static_cast<int64_t>(objectId) - kFirstObjectId;
+  return i >= 0 && i < static_cast<int64_t>(byId_.size()) ? byId_[static_cast<size_t>(i)] : nullptr;
+}
+
 void Document::Register(Entity& e, const std::string& handle) {
-  const std::string h = ClaimHandle(handle, nullptr);
+  Register(e, handle.empty() ? 0 : ParseHandle(handle));
+}
+
+void Document::Register(Entity& e, uint64_t handle) {
+  const uint64_t h = ClaimHandleValue(handle, nullptr);
   auto& id = e.MutableIdent();
   id.handle = h;
   id.objectId = NextObjectId();
   id.doc = this;
-  byHandle_[HandleKey(h)] = e.weak_from_this();
-  byId_[id.objectId] = e.weak_from_this();
+  handles_.Set(h, id.objectId);
+  const size_t i = static_cast<size_t>(id.objectId - kFirstObjectId);
+  if (byId_.size() <= i) byId_.resize(i + 1, nullptr);
+  byId_[i] = &e;
 }
 
 void Document::RegisterRecord(kv::vb::Object* rec, std::string& handle, int32_t& id,
                               const std::string& wanted) {
   // Claimed before the old handle is let go, so a refused handle leaves the record as it was.
   const std::string h = ClaimHandle(wanted, rec);
-  if (!handle.empty()) recordsByHandle_.erase(HandleKey(handle));
-  recordsByHandle_[HandleKey(h)] = rec;
+  if (!handle.empty()) recordsByHandle_.erase(ParseHandle(handle));
+  recordsByHandle_[ParseHandle(h)] = rec;
   handle = h;
   if (id == 0) id = NextObjectId();
 }
 
-void Document::Unregister(const Entity& e) {
-  byHandle_.erase(HandleKey(e.Ident().handle));
-  byId_.erase(e.Ident().objectId);
+void Document::Unregister(const Entity& e) { Forget(e); }
+
+void Document::Forget(const Entity& e) {
+  const auto& id = e.Ident();
+  const int64_t i = static_cast<int64_t>(id.objectId) - kFirstObjectId;
+  if (i < 0 || i >= static_cast<int64_t>(byId_.size()) || byId_[static_cast<size_t>(i)] != &e) return;
+  byId_[static_cast<size_t>(i)] = nullptr;
+  if (handles_.Find(id.handle) == id.objectId) handles_.Erase(id.handle);
+}
+
+void Document::ReserveEntities(size_t n) {
+  handles_.Reserve(handles_.Size() + n);
+  byId_.reserve(byId_.size() + n);
+}
+
+std::shared_ptr<Entity> Document::EntityByHandle(uint64_t handle) const {
+  Entity* e = LiveEntity(handle);
+  return e && !e->IsErased() ? e->shared_from_this() : nullptr;
 }
 
 std::shared_ptr<Entity> Document::EntityByHandle(const std::string& handle) const {
-  if (handle.empty()) return nullptr;
-  auto it = byHandle_.find(HandleKey(handle));
-  if (it == byHandle_.end()) return nullptr;
-  auto e = it->second.lock();
-  return e && !e->IsErased() ? e : nullptr;
+  uint64_t v = 0;
+  return TryParseHandle(handle, v) ? EntityByHandle(v) : nullptr;
 }
 
 std::shared_ptr<Entity> Document::EntityById(int32_t objectId) const {
-  auto it = byId_.find(objectId);
-  if (it == byId_.end()) return nullptr;
-  auto e = it->second.lock();
-  return e && !e->IsErased() ? e : nullptr;
+  Entity* e = SlotOf(objectId);
+  return e && !e->IsErased() ? e->shared_from_this() : nullptr;
 }
 
 std::shared_ptr<kv::vb::Object> Document::HandleToObject(const std::string& handle) const {
   if (auto e = EntityByHandle(handle)) return e;
-  auto it = recordsByHandle_.find(HandleKey(handle));
+  uint64_t v = 0;
+  auto it = TryParseHandle(handle, v) ? recordsByHandle_.find(v) : recordsByHandle_.end();
   if (it != recordsByHandle_.end()) {
     for (const auto& b : blocks_.Items())
       if (b.get() == it->second) return b;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cad/Block.h"
+#include "platform/cad/HandleIndex.h"
 #include "platform/cad/Selection.h"
 #include "platform/cad/Tables.h"
 #include "platform/cad/Utility.h"
@@ -88,6 +89,7 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   // Entity (or block definition's record, table record) by hex handle; unknown raises 440.
   std::shared_ptr<kv::vb::Object> HandleToObject(const std::string& handle) const;
   std::shared_ptr<Entity> EntityByHandle(const std::string& handle) const;  // nullptr if none
+  std::shared_ptr<Entity> EntityByHandle(uint64_t handle) const;
   std::shared_ptr<Entity> EntityById(int32_t objectId) const;
   // Next free handle (the DXF $HANDSEED) and allocation of one.
   std::string HandleSeed() const;
@@ -165,8 +167,13 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   // Calls f for every entity in every block, attribute references included.
   void ForEachEntity(const std::function<void(const Entity&)>& f) const;
 
+  // Room for n more entities without growing (readers: from the file's size).
+  void ReserveEntities(size_t n);
+
   // Internal plumbing for entities and blocks.
   void Register(Entity& e, const std::string& handle);  // assigns handle + object id
+  void Register(Entity& e, uint64_t handle);             // 0: a new handle
+  void Forget(const Entity& e);                          // the entity goes
   void RegisterRecord(kv::vb::Object* rec, std::string& handle, int32_t& id,
                       const std::string& wanted);
   // The wanted handle when it is free (or already `owner`'s), else raises; a new one when empty.
@@ -231,11 +238,17 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   kv::cad::SelectionSets selectionSets_;
   kv::cad::Utility utility_;
   kv::cad::Variables vars_;
-  std::unordered_map<std::string, std::weak_ptr<Entity>> byHandle_;
-  std::unordered_map<std::string, kv::vb::Object*> recordsByHandle_;
-  std::unordered_map<int32_t, std::weak_ptr<Entity>> byId_;
+  static constexpr int32_t kFirstObjectId = 0x7E000000 / 2;
+  Entity* LiveEntity(uint64_t handle) const;
+  Entity* SlotOf(int32_t objectId) const;
+  uint64_t ClaimHandleValue(uint64_t wanted, const kv::vb::Object* owner);
+  HandleIndex handles_;  // entity handles to object ids
+  std::unordered_map<uint64_t, kv::vb::Object*> recordsByHandle_;
+  // The live entities by object id (from kFirstObjectId); an entity clears its place when it
+  // goes, and the drawing tells its entities when it goes first.
+  std::vector<Entity*> byId_;
   uint64_t handleSeed_ = 0x30;
-  int32_t nextId_ = 0x7E000000 / 2;
+  int32_t nextId_ = kFirstObjectId;
   int regens_ = 0, zooms_ = 0;
   Point3 viewCenter_;
   double viewHeight_ = 297;

@@ -12,7 +12,14 @@ namespace kv::cad {
 
 using kv::vb::Error;
 
-const std::string& Entity::Handle() const { Live(); return id_.handle; }
+Entity::~Entity() {
+  if (id_.doc) id_.doc->Forget(*this);
+}
+
+std::string Entity::Handle() const {
+  Live();
+  return id_.handle ? HandleHex(id_.handle) : std::string();
+}
 int32_t Entity::ObjectID() const { Live(); return id_.objectId; }
 Block* Entity::OwnerBlock() const { Live(); return id_.owner; }
 Entity* Entity::OwnerEntity() const { Live(); return id_.ownerEntity; }

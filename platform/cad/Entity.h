@@ -13,14 +13,15 @@ namespace kv::cad {
 
 class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity> {
  public:
-  ~Entity() override = default;
+  ~Entity() override;
 
   virtual EntityKind Kind() const = 0;
   virtual std::string ObjectName() const { return std::string(ObjectNameOf(Kind())); }
 
   // Identity. Handle is hex text, unique in its document ("" until the entity is in one);
   // ObjectID is a 32-bit number stable for the session.
-  const std::string& Handle() const;
+  std::string Handle() const;
+  std::uint64_t HandleValue() const { return id_.handle; }  // 0 until in a document
   int32_t ObjectID() const;
   Block* OwnerBlock() const;        // nullptr for attribute references and detached entities
   Entity* OwnerEntity() const;      // the block reference of an attribute reference
@@ -83,7 +84,7 @@ class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity
 
   // Internal plumbing for the model (undo, ownership); not for commands.
   struct Identity {
-    std::string handle;
+    std::uint64_t handle = 0;
     int32_t objectId = 0;
     Block* owner = nullptr;
     Entity* ownerEntity = nullptr;

@@ -838,20 +838,17 @@ class Builder {
   }
 
   std::shared_ptr<cad::Entity> Append(cad::Block& b, std::shared_ptr<cad::Entity> e, std::uint64_t handle) {
-    std::string h = handle ? HandleText(handle) : std::string();
-    if (!h.empty() && doc_.EntityByHandle(h)) h.clear();
-    // A refused append may leave the entity half-adopted; it starts afresh for the next try.
+    if (handle && doc_.EntityByHandle(handle)) handle = 0;
+    // A refused append leaves the entity free for the next try.
     try {
-      return b.AppendEntity(e, h);
+      return b.AppendEntity(e, handle);
     } catch (const kv::vb::Error&) {
-      e->MutableIdent() = {};
     }
     try {
-      return b.AppendEntity(e, "");
+      return b.AppendEntity(e, std::uint64_t{0});
     } catch (const kv::vb::Error&) {
-      e->MutableIdent() = {};
       e->SetLayer("0");
-      return b.AppendEntity(e, "");
+      return b.AppendEntity(e, std::uint64_t{0});
     }
   }
 
@@ -1357,13 +1354,11 @@ class Builder {
         FillText(*a, next, true);
         FillAttribute(*a, next, false);
         ApplyCommon(*a, ac, next);
-        std::string h = ac.handle ? HandleText(ac.handle) : std::string();
-        if (!h.empty() && doc_.EntityByHandle(h)) h.clear();
+        const std::uint64_t h = ac.handle && !doc_.EntityByHandle(ac.handle) ? ac.handle : 0;
         try {
           ref->AppendAttribute(a, h);
         } catch (const kv::vb::Error&) {
-          a->MutableIdent() = {};
-          ref->AppendAttribute(a, "");
+          ref->AppendAttribute(a, std::uint64_t{0});
         }
       } catch (const kv::vb::Error&) {
         // an attribute the model refuses is dropped with its value
@@ -1532,18 +1527,25 @@ class Builder {
 
 // $ACADVER and $DWGCODEPAGE from the raw header, which comes first when there is one (the
 // values are ASCII).
-void ScanHeader(LineSource& lines, std::string& version, std::string& codepage) {
+struct HeaderFacts {
+  std::string version, codepage;
+  std::uint64_t handseed = 0;
+};
+
+HeaderFacts ScanHeader(LineSource& lines) {
+  HeaderFacts h;
   GroupReader r(lines);
   Group g;
-  if (!r.Next(g) || !g.Is(0, "SECTION") || !r.Next(g) || !g.Is(2, "HEADER")) return;
+  if (!r.Next(g) || !g.Is(0, "SECTION") || !r.Next(g) || !g.Is(2, "HEADER")) return h;
   std::string var;
   while (r.Next(g)) {
-    if (g.code == 0) return;
+    if (g.code == 0) break;
     if (g.code == 9) var = std::string(g.raw);
-    else if (var == "$ACADVER" && version.empty()) version = std::string(g.raw);
-    else if (var == "$DWGCODEPAGE" && codepage.empty()) codepage = std::string(g.raw);
-    if (!version.empty() && !codepage.empty()) return;
+    else if (var == "$ACADVER" && h.version.empty()) h.version = std::string(g.raw);
+    else if (var == "$DWGCODEPAGE" && h.codepage.empty()) h.codepage = std::string(g.raw);
+    else if (var == "$HANDSEED") h.handseed = g.h;
   }
+  return h;
 }
 
 std::string& DefaultCodePage() {
@@ -1596,13 +1598,17 @@ class DecodingLines : public LineSource {
 
 // Decides the encoding, then builds the drawing while checking the text, in one pass over
 // the lines (the header is scanned first). A refused file leaves the drawing empty again.
-void Read(cad::Document& doc, LineSource& lines) {
+void Read(cad::Document& doc, LineSource& lines, std::size_t bytes) {
   try {
-    std::string version, codepage;
-    ScanHeader(lines, version, codepage);
+    const HeaderFacts head = ScanHeader(lines);
+    const std::string& codepage = head.codepage;
     Encoding enc;
-    enc.utf8 = version >= "AC1021";
+    enc.utf8 = head.version >= "AC1021";
     enc.codepage = enc.utf8 ? codepage : codepage.empty() ? DefaultCodePage() : codepage;
+    // Room for the entities up front: no entity is written in fewer than about 64 bytes, and
+    // the handle seed says how many handles the file used.
+    const std::size_t most = bytes / 64;
+    doc.ReserveEntities(head.handseed ? std::min<std::size_t>(head.handseed, most) : most / 2);
     for (;;) {
       lines.Rewind();
       try {
@@ -1643,7 +1649,7 @@ const std::string& GetDefaultCodePage() { return DefaultCodePage(); }
 
 void ReadString(cad::Document& doc, std::string_view text) {
   MemoryLines lines(text);
-  Read(doc, lines);
+  Read(doc, lines, text.size());
 }
 
 void ReadFile(cad::Document& doc, const std::string& path) {
@@ -1652,7 +1658,7 @@ void ReadFile(cad::Document& doc, const std::string& path) {
     throw kv::vb::Error(kv::vb::kErrFileNotFound, "找不到图形文件 " + path);
   try {
     FileLines lines(path);
-    Read(doc, lines);
+    Read(doc, lines, static_cast<std::size_t>(std::filesystem::file_size(path, ec)));
   } catch (const kv::vb::Error& e) {
     if (e.Number() == kv::vb::kErrOutOfMemory)
       kv::vb::Raise(kv::vb::kErrOutOfMemory, "the drawing " + path + " does not fit in memory");

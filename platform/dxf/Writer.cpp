@@ -97,7 +97,7 @@ class Writer {
 
   void CollectHandles() {
     doc_.ForEachEntity([&](const cad::Entity& e) {
-      Use(e.Handle());
+      maxUsed_ = std::max(maxUsed_, e.HandleValue());
       if (e.Kind() == cad::EntityKind::BlockReference)
         Use(static_cast<const cad::BlockReference&>(e).seqendHandle);
       if (e.Kind() == cad::EntityKind::Polyline2d) {
@@ -150,13 +150,12 @@ class Writer {
 
   // Entities keep their handles: the model keeps them unique.
   H OfEntity(const cad::Entity& e) {
-    H h = 0;
-    if (ParseHandle(e.Handle(), h) && h) return h;
+    if (const H h = e.HandleValue()) return h;
     return Of(&e, std::string());
   }
   // A kept handle that no entity and nothing written before has.
-  bool Claim(H h, const std::string& text) {
-    if (h == 0 || taken_.count(h) || doc_.EntityByHandle(text)) return false;
+  bool Claim(H h) {
+    if (h == 0 || taken_.count(h) || doc_.EntityByHandle(h)) return false;
     taken_.insert(h);
     return true;
   }
@@ -165,14 +164,14 @@ class Writer {
     auto it = of_.find(obj);
     if (it != of_.end()) return it->second;
     H h = 0;
-    if (!ParseHandle(own, h) || !Claim(h, own)) h = New();
+    if (!ParseHandle(own, h) || !Claim(h)) h = New();
     of_[obj] = h;
     return h;
   }
   // A handle kept as text (SEQEND, VERTEX, BLOCK, kept records): its own when free, else new.
   H Fresh(const std::string& own) {
     H h = 0;
-    if (!ParseHandle(own, h) || !Claim(h, own)) h = New();
+    if (!ParseHandle(own, h) || !Claim(h)) h = New();
     return h;
   }
 

@@ -165,7 +165,7 @@ TEST_F(CommandNeedsTest, HandleToObjectFindsEntitiesAttributesAndRecords) {
   for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   EXPECT_EQ(doc->HandleToObject(lower), line);
   line->Delete();
-  EXPECT_EQ(ErrorNumber([&] { doc->HandleToObject(line->Ident().handle); }), 440);
+  EXPECT_EQ(ErrorNumber([&] { doc->HandleToObject(kv::cad::HandleHex(line->Ident().handle)); }), 440);
 }
 
 TEST_F(CommandNeedsTest, RegenClearsEveryHighlight) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <set>
+#include <functional>
 #include <string>
 
 #include "platform/dxf/Dxf.h"
@@ -72,7 +73,7 @@ TEST_P(CodePages, TextReadsAsWrittenAndSavesAsUtf8) {
   EXPECT_EQ(t->TextString(), c.wantText) << c.what;
   EXPECT_EQ(t->Layer(), c.wantLayer) << c.what;
   // Saved in place and read again, nothing changes.
-  const std::string path = TempDir() + "/codepage.dxf";
+  const std::string path = TempDir() + "/codepage_" + std::to_string(std::hash<std::string>()(c.what)) + ".dxf";
   WriteFile(*doc, path);
   auto back = cad::Document::Create();
   ReadFile(*back, path);
