@@ -111,7 +111,7 @@ std::shared_ptr<Entity> Block::AppendEntity(std::shared_ptr<Entity> e, std::uint
   id.ownerEntity = nullptr;
   if (doc_) {
     try {
-      if (!doc_->Layers().Find(e->layer_)) doc_->Layers().AddRaw(e->layer_, {});
+      if (!doc_->Layers().Find(e->layer_.str())) doc_->Layers().AddRaw(e->layer_.str(), {});
       if (e->Kind() == EntityKind::BlockReference) {
         auto& ref = static_cast<BlockReference&>(*e);
         for (auto& a : ref.attributes_) {

@@ -1,6 +1,8 @@
 #include "platform/cad/CadTypes.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace kv::cad {
 
@@ -82,6 +84,47 @@ void ValidateSymbolName(const std::string& name, std::string_view what) {
   throw kv::vb::Error(kv::vb::kErrInvalidCall,
                       std::string(what) + "名称无效: \"" + shown +
                           "\"（不能含 < > / \\ \" : ; ? * | = ` , 或控制字符，最多 255 个字符）");
+}
+
+const std::string& SharedName::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+void SharedName::Assign(std::string_view s) {
+  if (s.empty()) {
+    p_.reset();
+    return;
+  }
+  // The few names a drawing uses come back again and again: a small cache spares the pool.
+  thread_local std::shared_ptr<const std::string> recent[4];
+  thread_local unsigned next = 0;
+  for (const auto& r : recent)
+    if (r && *r == s) {
+      p_ = r;
+      return;
+    }
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::weak_ptr<const std::string>> pool;
+  static std::size_t pruneAt = 1024;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = pool.find(std::string(s));
+  std::shared_ptr<const std::string> p = it == pool.end() ? nullptr : it->second.lock();
+  if (!p) {
+    if (pool.size() >= pruneAt) {  // names nobody holds any more
+      std::erase_if(pool, [](const auto& entry) { return entry.second.expired(); });
+      pruneAt = 2 * pool.size() + 1024;
+    }
+    p = std::make_shared<const std::string>(s);
+    pool[*p] = p;
+  }
+  recent[next++ % 4] = p;
+  p_ = std::move(p);
+}
+
+const XData& XDataBox::get() const {
+  static const XData none;
+  return p_ ? *p_ : none;
 }
 
 std::string HandleHex(std::uint64_t handle) {

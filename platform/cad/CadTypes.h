@@ -2,6 +2,7 @@
 // Small types shared by the whole drawing model: points, entity kinds, raw DXF groups,
 // extended data and the error helpers every member uses.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,45 @@ struct XDataItem {
   kv::vb::Variant value;
 };
 using XData = std::vector<XDataItem>;
+
+// A name that many objects carry (layer, linetype, text style): one shared copy for each
+// spelling in the process, so an entity holds a pointer, not a string of its own.
+class SharedName {
+ public:
+  SharedName() = default;
+  explicit SharedName(std::string_view s) { Assign(s); }
+  SharedName& operator=(std::string_view s) {
+    Assign(s);
+    return *this;
+  }
+  const std::string& str() const { return p_ ? *p_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !p_; }
+  friend bool operator==(const SharedName& a, std::string_view b) { return a.str() == b; }
+
+ private:
+  void Assign(std::string_view s);
+  static const std::string& Empty();
+  std::shared_ptr<const std::string> p_;  // none for ""
+};
+
+// Extended data of an object; most have none, and then it costs a pointer.
+class XDataBox {
+ public:
+  XDataBox() = default;
+  XDataBox(const XDataBox& o) : p_(o.p_ ? std::make_unique<XData>(*o.p_) : nullptr) {}
+  XDataBox& operator=(const XDataBox& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<XData>(*o.p_) : nullptr;
+    return *this;
+  }
+  XDataBox(XDataBox&&) noexcept = default;
+  XDataBox& operator=(XDataBox&&) noexcept = default;
+  const XData& get() const;
+  void set(XData x) { p_ = x.empty() ? nullptr : std::make_unique<XData>(std::move(x)); }
+
+ private:
+  std::unique_ptr<XData> p_;
+};
 
 // Symbol names as the host accepts them: not empty, at most 255 characters, none of
 // < > / \ " : ; ? * | = ` , and no control characters. Raises Error 5 naming the name otherwise.

@@ -223,12 +223,23 @@ void Document::Register(Entity& e, const std::string& handle) {
 }
 
 void Document::Register(Entity& e, uint64_t handle) {
-  const uint64_t h = ClaimHandleValue(handle, nullptr);
+  uint64_t h = handle;
+  if (h == 0) {
+    h = ClaimHandleValue(0, nullptr);  // above every handle in use
+  } else {
+    if (h == ~uint64_t{0}) kv::vb::Raise(kv::vb::kErrOverflow, "句柄 " + Hex(h) + " 之后没有可用的句柄");
+    if (!recordsByHandle_.empty() && recordsByHandle_.count(h)) RaiseHost("句柄 " + Hex(h) + " 已被使用");
+  }
+  // One look into the index claims the handle and keeps the entity's place.
+  bool added;
+  int32_t& place = handles_.Place(h, added);
+  if (!added && SlotOf(place)) RaiseHost("句柄 " + Hex(h) + " 已被使用");
+  if (h >= handleSeed_) handleSeed_ = h + 1;
   auto& id = e.MutableIdent();
   id.handle = h;
   id.objectId = NextObjectId();
   id.doc = this;
-  handles_.Set(h, id.objectId);
+  place = id.objectId;
   const size_t i = static_cast<size_t>(id.objectId - kFirstObjectId);
   if (byId_.size() <= i) byId_.resize(i + 1, nullptr);
   byId_[i] = &e;
@@ -308,7 +319,7 @@ void Document::ForEachEntity(const std::function<void(const Entity&)>& f) const 
 bool Document::LayerInUse(const std::string& name) const {
   bool used = false;
   ForEachEntity([&](const Entity& e) {
-    if (NamesEqual(e.layer_, name)) used = true;
+    if (NamesEqual(e.layer_.str(), name)) used = true;
     if (e.Kind() == EntityKind::BlockReference &&
         NamesEqual(static_cast<const BlockReference&>(e).seqendLayer, name))
       used = true;
@@ -321,7 +332,7 @@ bool Document::LinetypeInUse(const std::string& name) const {
     if (NamesEqual(l->Linetype(), name)) return true;
   bool used = false;
   ForEachEntity([&](const Entity& e) {
-    if (NamesEqual(e.linetype_, name)) used = true;
+    if (NamesEqual(e.linetype_.str(), name)) used = true;
   });
   return used || NamesEqual(vars_.GetString("CELTYPE"), name);
 }
@@ -379,7 +390,7 @@ bool Document::AppInUse(const std::string& name) const {
     if (has(b->xdataRaw)) return true;
   bool used = false;
   ForEachEntity([&](const Entity& e) {
-    if (has(e.xdata_)) used = true;
+    if (has(e.xdata_.get())) used = true;
   });
   return used;
 }

@@ -34,7 +34,7 @@ void Entity::Touch() {
   if (id_.doc) id_.doc->NoteModified(*this);
 }
 
-const std::string& Entity::Layer() const { Live(); return layer_; }
+const std::string& Entity::Layer() const { Live(); return layer_.str(); }
 
 void Entity::SetLayer(const std::string& name) {
   Live();
@@ -57,7 +57,7 @@ void Entity::SetColor(int color) {
   color_ = color;
 }
 
-const std::string& Entity::Linetype() const { Live(); return linetype_; }
+const std::string& Entity::Linetype() const { Live(); return linetype_.str(); }
 void Entity::SetLinetype(const std::string& name) {
   Live();
   std::string stored = name;
@@ -78,7 +78,10 @@ void Entity::SetLinetypeScale(double s) {
   ltscale_ = s;
 }
 int Entity::Lineweight() const { Live(); return lineweight_; }
-void Entity::SetLineweight(int lw) { Touch(); lineweight_ = lw; }
+void Entity::SetLineweight(int lw) {
+  Touch();
+  lineweight_ = static_cast<std::int16_t>(std::clamp(lw, -32768, 32767));
+}
 bool Entity::Visible() const { Live(); return visible_; }
 void Entity::SetVisible(bool v) { Touch(); visible_ = v; }
 bool Entity::Highlighted() const { Live(); return highlighted_; }
@@ -222,7 +225,7 @@ void Entity::GetBoundingBox(Point3& minPoint, Point3& maxPoint) const {
 
 XData Entity::GetXData(const std::string& appName) const {
   Live();
-  return XDataPart(xdata_, appName);
+  return XDataPart(xdata_.get(), appName);
 }
 
 XData XDataPart(const XData& all, const std::string& appName) {
@@ -281,12 +284,12 @@ XData MergeXData(const XData& current, const XData& data, Document* doc) {
 
 void Entity::SetXData(const XData& data) {
   Live();
-  XData merged = MergeXData(xdata_, data, id_.doc);
+  XData merged = MergeXData(xdata_.get(), data, id_.doc);
   Touch();
-  xdata_ = std::move(merged);
+  xdata_.set(std::move(merged));
 }
 
-void Entity::SetRawXData(XData data) { xdata_ = std::move(data); }
+void Entity::SetRawXData(XData data) { xdata_.set(std::move(data)); }
 
 geom::Box Entity::TextBox(const std::string& text, const std::string& style, double height,
                           double widthFactor, const Point3& insertion, double rotation) const {

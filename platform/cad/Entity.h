@@ -70,7 +70,7 @@ class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity
   // application's part.
   XData GetXData(const std::string& appName) const;
   void SetXData(const XData& data);
-  const XData& RawXData() const { return xdata_; }  // for the file writer
+  const XData& RawXData() const { return xdata_.get(); }  // for the file writer
   void SetRawXData(XData data);                      // for the file reader, no checks
 
   // The curves the entity draws, in its owner's coordinates (for selection, picking, extents).
@@ -115,15 +115,17 @@ class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity
 
  private:
   Identity id_;
-  bool erased_ = false;
-  std::string layer_ = "0";
-  int color_ = 256;
-  std::string linetype_ = "ByLayer";
+  // Drawings hold millions of entities: shared names, no room for extended data that is not
+  // there, small numbers packed together.
+  SharedName layer_{"0"};
+  SharedName linetype_{"ByLayer"};
   double ltscale_ = 1.0;
-  int lineweight_ = -1;
+  XDataBox xdata_;
+  std::int16_t color_ = 256;
+  std::int16_t lineweight_ = -1;
+  bool erased_ = false;
   bool visible_ = true;
   bool highlighted_ = false;
-  XData xdata_;
 
   friend class Block;
   friend class Document;

@@ -24,13 +24,21 @@ class HandleIndex {
     }
   }
   void Set(std::uint64_t h, std::int32_t id) {
-    if (h == 0) return;
+    bool added;
+    if (h) Place(h, added) = id;
+  }
+  // The id kept for h (h != 0), made 0 when h is new (then `added`); valid until the next change.
+  std::int32_t& Place(std::uint64_t h, bool& added) {
     if ((used_ + 1) * 4 > keys_.size() * 3) Rehash(keys_.empty() ? 16 : keys_.size() * 2);
     std::size_t i = Home(h);
     while (keys_[i] != 0 && keys_[i] != h) i = (i + 1) & Mask();
-    if (keys_[i] == 0) ++used_;
-    keys_[i] = h;
-    ids_[i] = id;
+    added = keys_[i] == 0;
+    if (added) {
+      ++used_;
+      keys_[i] = h;
+      ids_[i] = 0;
+    }
+    return ids_[i];
   }
   void Erase(std::uint64_t h) {
     if (keys_.empty() || h == 0) return;

@@ -1,5 +1,6 @@
 #include "platform/dxf/Groups.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -24,6 +25,22 @@ std::string Shown(std::string_view s) {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   if (s.size() > 40) out += "...";
   return "'" + out + "'";
+}
+
+// A group code line: digits with blanks around them, as writers align them ("  0", " 10").
+// Anything else goes the general way, which gives the same answers.
+bool ParseCode(std::string_view s, std::int64_t& out) {
+  std::size_t i = 0, n = s.size();
+  while (i < n && s[i] == ' ') ++i;
+  while (n > i && (s[n - 1] == ' ' || s[n - 1] == '\r')) --n;
+  if (i == n || n - i > 4) return false;
+  std::int64_t v = 0;
+  for (; i < n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = v;
+  return true;
 }
 
 bool ParseInt(std::string_view s, std::int64_t& out) {
@@ -52,7 +69,8 @@ std::string Largest() {
 
 bool IsKnownCode(int code) { return code >= 0 && code <= 1071; }
 
-ValueKind KindOf(int code) {
+namespace {
+ValueKind KindOfCode(int code) {
   if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
       code == 480 || code == 481 || code == 1005)
     return ValueKind::Handle;
@@ -68,6 +86,16 @@ ValueKind KindOf(int code) {
   if (code >= 160 && code <= 169) return ValueKind::Int64;
   if (code >= 290 && code <= 299) return ValueKind::Bool;
   return ValueKind::String;
+}
+}  // namespace
+
+ValueKind KindOf(int code) {
+  static const auto table = [] {
+    std::array<ValueKind, 1072> t{};
+    for (int c = 0; c < 1072; ++c) t[static_cast<std::size_t>(c)] = KindOfCode(c);
+    return t;
+  }();
+  return code >= 0 && code < 1072 ? table[static_cast<std::size_t>(code)] : KindOfCode(code);
 }
 
 void Fail(int line, const std::string& what) {
@@ -188,7 +216,8 @@ bool GroupReader::Next(Group& g) {
   if (!ReadLine(codeLine)) return false;
   g.line = line_;
   std::int64_t code = 0;
-  if (!ParseInt(codeLine, code)) Fail(line_, "expected a group code, found " + Shown(codeLine));
+  if (!ParseCode(codeLine, code) && !ParseInt(codeLine, code))
+    Fail(line_, "expected a group code, found " + Shown(codeLine));
   if (!IsKnownCode(static_cast<int>(std::max<std::int64_t>(-1, std::min<std::int64_t>(code, 100000)))))
     Fail(line_, "unknown group code " + std::to_string(code));
   g.code = static_cast<int>(code);

@@ -838,8 +838,8 @@ class Builder {
   }
 
   std::shared_ptr<cad::Entity> Append(cad::Block& b, std::shared_ptr<cad::Entity> e, std::uint64_t handle) {
-    if (handle && doc_.EntityByHandle(handle)) handle = 0;
-    // A refused append leaves the entity free for the next try.
+    // A refused append (a handle in use, a layer the model refuses) leaves the entity free
+    // for the next try.
     try {
       return b.AppendEntity(e, handle);
     } catch (const kv::vb::Error&) {
@@ -1574,7 +1574,9 @@ class DecodingLines : public LineSource {
     if (!in_.Next(line)) return false;
     if (++line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (utf8_) {
-      if (!IsValidUtf8(line)) throw NotUtf8{line_};
+      unsigned char high = 0;  // most lines are short and ASCII
+      for (char c : line) high |= static_cast<unsigned char>(c);
+      if (high >= 0x80 && !IsValidUtf8(line)) throw NotUtf8{line_};
       return true;
     }
     if (!decoder_->Decode(line, buf_))
