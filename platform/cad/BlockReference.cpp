@@ -132,7 +132,7 @@ std::shared_ptr<Entity> BlockReference::Clone() const {
   auto c = std::make_shared<BlockReference>(*this);
   c->MutableIdent() = {};
   c->MarkErased(false);
-  c->seqendHandle.clear();
+  c->seqendHandle = 0;
   c->attributes_.clear();
   for (const auto& a : attributes_) {
     auto copy = std::static_pointer_cast<Attribute>(a->Clone());

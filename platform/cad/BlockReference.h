@@ -46,7 +46,7 @@ class BlockReference : public EntityOf<BlockReference> {
   std::shared_ptr<Attribute> AppendAttribute(std::shared_ptr<Attribute> a, std::uint64_t handle);
   // SEQEND after the attributes: its handle and layer (kept for DXF; the layer follows the
   // reference's unless set).
-  std::string seqendHandle;
+  std::uint64_t seqendHandle = 0;
   std::string seqendLayer;
 
   // Transform from definition coordinates (relative to the definition's origin) to the owner's.

@@ -184,8 +184,8 @@ class Polyline2d : public EntityOf<Polyline2d, PolylineBase> {
   EntityKind Kind() const override { return EntityKind::Polyline2d; }
   // DXF extras kept for round trips: the handles of the VERTEX records and of SEQEND may be
   // stored by the reader; the writer makes new ones when they are empty.
-  std::vector<std::string> vertexHandles;
-  std::string seqendHandle;
+  std::vector<std::uint64_t> vertexHandles;
+  std::uint64_t seqendHandle = 0;
 
  protected:
   int CoordsPerVertex() const override { return 3; }

@@ -88,7 +88,7 @@ class TextBase : public Entity {
   Point3 insertion_, alignPoint_;
   double height_ = 2.5, width_ = 1, rotation_ = 0, oblique_ = 0, thickness_ = 0;
   SharedName style_{"Standard"};
-  int horizontal_ = 0, vertical_ = 0, generation_ = 0;
+  std::int16_t horizontal_ = 0, vertical_ = 0, generation_ = 0;
 };
 
 class Text : public EntityOf<Text, TextBase> {
@@ -121,7 +121,8 @@ class AttributeDefinition : public EntityOf<AttributeDefinition, TextBase> {
   void SetFieldLength(int n);
 
  private:
-  std::string tag_, prompt_;
+  SharedName tag_;
+  std::string prompt_;
   int mode_ = 0, fieldLength_ = 0;
 };
 
@@ -140,7 +141,7 @@ class Attribute : public EntityOf<Attribute, TextBase> {
   std::vector<geom::Curve> Curves() const override;  // none when invisible
 
  private:
-  std::string tag_;
+  SharedName tag_;
   int mode_ = 0, fieldLength_ = 0;
 };
 

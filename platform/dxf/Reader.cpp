@@ -1336,8 +1336,8 @@ class Builder {
         Common s = CommonOf(next);
         if (ref) {
           if (s.handle) {
-            ref->seqendHandle = HandleText(s.handle);
-            doc_.ReserveHandle(ref->seqendHandle);
+            ref->seqendHandle = s.handle;
+            doc_.ReserveHandle(HandleText(s.handle));
           }
           ref->seqendLayer = LayerName(s.layer);
         }
@@ -1387,14 +1387,14 @@ class Builder {
       opaque = std::static_pointer_cast<cad::OpaqueEntity>(e);
     }
     std::vector<cad::PolyVertex> verts;
-    std::vector<std::string> vhandles;
-    std::string seqend;
+    std::vector<std::uint64_t> vhandles;
+    std::uint64_t seqend = 0;
     Rec next;
     while (src_.Next(next)) {
       if (next.type == "SEQEND") {
         Common s = CommonOf(next);
         if (opaque) opaque->trailing.push_back(Raw(next));
-        else if (s.handle) seqend = HandleText(s.handle), doc_.ReserveHandle(seqend);
+        else if (s.handle) seqend = s.handle, doc_.ReserveHandle(HandleText(seqend));
         break;
       }
       if (next.type != "VERTEX") {
@@ -1420,8 +1420,8 @@ class Builder {
       }
       if (vflags & 16) continue;  // spline frame control points are not drawn
       verts.push_back(v);
-      vhandles.push_back(vh ? HandleText(vh) : std::string());
-      if (vh) doc_.ReserveHandle(vhandles.back());
+      vhandles.push_back(vh);
+      if (vh) doc_.ReserveHandle(HandleText(vh));
     }
     if (pl) {
       if (verts.empty()) return;  // nothing to draw

@@ -88,8 +88,9 @@ class Writer {
   // Handles the writer makes lie above every handle in use, so no set of used ones is needed.
   void Use(const std::string& h) {
     H v = 0;
-    if (ParseHandle(h, v)) maxUsed_ = std::max(maxUsed_, v);
+    if (ParseHandle(h, v)) Use(v);
   }
+  void Use(H h) { maxUsed_ = std::max(maxUsed_, h); }
   void UseGroups(const std::vector<cad::Group>& g) {
     for (const auto& x : g)
       if (x.code == 5) Use(x.value);
@@ -171,9 +172,9 @@ class Writer {
   // A handle kept as text (SEQEND, VERTEX, BLOCK, kept records): its own when free, else new.
   H Fresh(const std::string& own) {
     H h = 0;
-    if (!ParseHandle(own, h) || !Claim(h)) h = New();
-    return h;
+    return ParseHandle(own, h) ? Fresh(h) : New();
   }
+  H Fresh(H own) { return Claim(own) ? own : New(); }
 
   // ---- header ---------------------------------------------------------------------------
   void Header() {
@@ -834,7 +835,7 @@ class Writer {
     const auto& v = p.Vertices();
     for (std::size_t i = 0; i < v.size(); ++i) {
       w_.Str(0, "VERTEX");
-      w_.Hex(5, Fresh(i < p.vertexHandles.size() ? p.vertexHandles[i] : std::string()));
+      w_.Hex(5, Fresh(i < p.vertexHandles.size() ? p.vertexHandles[i] : H{0}));
       w_.Hex(330, h);
       w_.Str(100, "AcDbEntity");
       if (paper) w_.Int(67, 1);
