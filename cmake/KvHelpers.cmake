@@ -1,6 +1,11 @@
 # Shared build settings for every KvCAD target.
 add_library(kv_options INTERFACE)
 target_compile_options(kv_options INTERFACE -Wall -Wextra -Wpedantic)
+# The layers are shared libraries, but nothing replaces their functions at load time: calls
+# inside a library may be made directly and inlined.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(kv_options INTERFACE -fno-semantic-interposition)
+endif()
 # GCC 12 reports std::string copies inlined at -O2 as overlapping (a known false positive).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(kv_options INTERFACE -Wno-restrict)

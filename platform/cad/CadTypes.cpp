@@ -122,6 +122,19 @@ void SharedName::Assign(std::string_view s) {
   p_ = std::move(p);
 }
 
+const SharedName& NameZero() {
+  static const SharedName name("0");
+  return name;
+}
+const SharedName& NameByLayer() {
+  static const SharedName name("ByLayer");
+  return name;
+}
+const SharedName& NameStandard() {
+  static const SharedName name("Standard");
+  return name;
+}
+
 const XData& XDataBox::get() const {
   static const XData none;
   return p_ ? *p_ : none;

@@ -81,6 +81,11 @@ class SharedName {
   std::shared_ptr<const std::string> p_;  // none for ""
 };
 
+// The names new objects start with ("0", "ByLayer", "Standard"), made once.
+const SharedName& NameZero();
+const SharedName& NameByLayer();
+const SharedName& NameStandard();
+
 // Extended data of an object; most have none, and then it costs a pointer.
 class XDataBox {
  public:

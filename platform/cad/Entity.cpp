@@ -38,14 +38,14 @@ const std::string& Entity::Layer() const { Live(); return layer_.str(); }
 
 void Entity::SetLayer(const std::string& name) {
   Live();
-  std::string stored = name;
+  std::shared_ptr<kv::cad::Layer> layer;
   if (id_.doc) {
-    auto layer = id_.doc->Layers().Find(name);
+    layer = id_.doc->Layers().Find(name);
     if (!layer) RaiseHost("图层 \"" + name + "\" 不存在");
-    stored = layer->Name();
   }
+  const std::string& stored = layer ? layer->Name() : name;  // the table's spelling
   Touch();
-  layer_ = stored;
+  if (layer_.str() != stored) layer_ = stored;
 }
 
 int Entity::Color() const { Live(); return color_; }
@@ -60,14 +60,14 @@ void Entity::SetColor(int color) {
 const std::string& Entity::Linetype() const { Live(); return linetype_.str(); }
 void Entity::SetLinetype(const std::string& name) {
   Live();
-  std::string stored = name;
+  std::shared_ptr<kv::cad::Linetype> lt;
   if (id_.doc) {
-    auto lt = id_.doc->Linetypes().Find(name);
+    lt = id_.doc->Linetypes().Find(name);
     if (!lt) RaiseHost("线型 \"" + name + "\" 不存在");
-    stored = lt->Name();
   }
+  const std::string& stored = lt ? lt->Name() : name;
   Touch();
-  linetype_ = stored;
+  if (linetype_.str() != stored) linetype_ = stored;
 }
 
 double Entity::LinetypeScale() const { Live(); return ltscale_; }

@@ -117,8 +117,8 @@ class Entity : public kv::vb::Object, public std::enable_shared_from_this<Entity
   Identity id_;
   // Drawings hold millions of entities: shared names, no room for extended data that is not
   // there, small numbers packed together.
-  SharedName layer_{"0"};
-  SharedName linetype_{"ByLayer"};
+  SharedName layer_ = NameZero();
+  SharedName linetype_ = NameByLayer();
   double ltscale_ = 1.0;
   XDataBox xdata_;
   std::int16_t color_ = 256;

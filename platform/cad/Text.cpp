@@ -97,7 +97,7 @@ void TextBase::SetStyleName(const std::string& name) {
   Live();
   std::string stored = CheckedStyle(*this, name);
   Touch();
-  style_ = stored;
+  if (style_.str() != stored) style_ = stored;
   Realign();
 }
 int TextBase::Alignment() const { Live(); return JoinAlignment(horizontal_, vertical_); }
@@ -312,7 +312,7 @@ void MText::SetStyleName(const std::string& name) {
   Live();
   std::string stored = CheckedStyle(*this, name);
   Touch();
-  style_ = stored;
+  if (style_.str() != stored) style_ = stored;
 }
 int MText::AttachmentPoint() const { Live(); return attach_; }
 void MText::SetAttachmentPoint(int a) {

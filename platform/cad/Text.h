@@ -87,7 +87,7 @@ class TextBase : public Entity {
   std::string text_;
   Point3 insertion_, alignPoint_;
   double height_ = 2.5, width_ = 1, rotation_ = 0, oblique_ = 0, thickness_ = 0;
-  SharedName style_{"Standard"};
+  SharedName style_ = NameStandard();
   std::int16_t horizontal_ = 0, vertical_ = 0, generation_ = 0;
 };
 
@@ -179,7 +179,7 @@ class MText : public EntityOf<MText> {
   std::string text_;
   Point3 insertion_;
   double width_ = 0, height_ = 2.5, rotation_ = 0, spacing_ = 1;
-  SharedName style_{"Standard"};
+  SharedName style_ = NameStandard();
   int attach_ = 1, direction_ = 1, spacingStyle_ = 1;
 };
 

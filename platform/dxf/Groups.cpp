@@ -128,14 +128,25 @@ std::string HandleText(std::uint64_t h) {
   return s;
 }
 
+namespace {
+// The end of the line starting at `from` (its '\n' or `end`), noting whether it has a byte
+// above ASCII: lines are short, and one look at each byte does both.
+const char* LineEnd(const char* from, const char* end, bool& ascii) {
+  unsigned char high = 0;
+  const char* p = from;
+  while (p != end && *p != '\n') high |= static_cast<unsigned char>(*p++);
+  ascii = high < 0x80;
+  return p;
+}
+}  // namespace
+
 bool MemoryLines::Next(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
-  std::size_t end = text_.find('\n', pos_);
-  std::size_t next = end == std::string_view::npos ? text_.size() : end + 1;
-  if (end == std::string_view::npos) end = text_.size();
-  line = text_.substr(pos_, end - pos_);
+  const char* begin = text_.data() + pos_;
+  const char* stop = LineEnd(begin, text_.data() + text_.size(), ascii_);
+  line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  pos_ += line.size() + (stop != text_.data() + text_.size() ? 1 : 0);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  pos_ = next;
   return true;
 }
 
@@ -177,7 +188,10 @@ bool FileLines::Fill() {
 
 bool FileLines::Next(std::string_view& line) {
   std::size_t end;
-  while ((end = buf_.find('\n', pos_)) == std::string::npos) {
+  for (;;) {
+    const char* begin = buf_.data() + pos_;
+    end = static_cast<std::size_t>(LineEnd(begin, buf_.data() + buf_.size(), ascii_) - buf_.data());
+    if (end < buf_.size()) break;
     if (!Fill()) {
       if (pos_ >= buf_.size()) return false;
       end = buf_.size();

@@ -39,6 +39,12 @@ class LineSource {
   virtual bool Next(std::string_view& line) = 0;
   // Starts again at the first line.
   virtual void Rewind() = 0;
+  // True when the line last handed out is plain ASCII (sources that look while splitting the
+  // lines say so; others answer false and the bytes are looked at again).
+  bool LastLineAscii() const { return ascii_; }
+
+ protected:
+  bool ascii_ = false;
 };
 
 // Lines of a text in memory (the views stay valid as long as the text).

@@ -1354,9 +1354,8 @@ class Builder {
         FillText(*a, next, true);
         FillAttribute(*a, next, false);
         ApplyCommon(*a, ac, next);
-        const std::uint64_t h = ac.handle && !doc_.EntityByHandle(ac.handle) ? ac.handle : 0;
         try {
-          ref->AppendAttribute(a, h);
+          ref->AppendAttribute(a, ac.handle);
         } catch (const kv::vb::Error&) {
           ref->AppendAttribute(a, std::uint64_t{0});
         }
@@ -1573,12 +1572,12 @@ class DecodingLines : public LineSource {
   bool Next(std::string_view& line) override {
     if (!in_.Next(line)) return false;
     if (++line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    ascii_ = in_.LastLineAscii();
     if (utf8_) {
-      unsigned char high = 0;  // most lines are short and ASCII
-      for (char c : line) high |= static_cast<unsigned char>(c);
-      if (high >= 0x80 && !IsValidUtf8(line)) throw NotUtf8{line_};
+      if (!ascii_ && !IsValidUtf8(line)) throw NotUtf8{line_};
       return true;
     }
+    if (ascii_) return true;
     if (!decoder_->Decode(line, buf_))
       Fail(line_, "the text is not in the drawing's code page " + codepage_ + " (" + decoder_->Name() + ")");
     line = buf_;
