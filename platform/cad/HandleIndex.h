@@ -1,14 +1,19 @@
 #pragma once
 // Handle → object id of a drawing's entities: open addressing over two flat arrays, so a
 // drawing of a million entities costs two arrays, not a million map nodes. Handle 0 marks a
-// free slot (no entity has it).
+// free slot (no entity has it). Handles of one run of eight land in neighbouring slots (files
+// number their objects in order, so a lookup often finds its slot in the line the last one
+// brought in); the runs themselves are spread by a mix seeded per index, so no file can pile
+// its handles onto a few slots.
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace kv::cad {
 
 class HandleIndex {
  public:
+  HandleIndex() : seed_(std::random_device{}() | (std::uint64_t{std::random_device{}()} << 32)) {}
   // Room for `n` handles without growing.
   void Reserve(std::size_t n) {
     std::size_t cap = 16;
@@ -69,7 +74,11 @@ class HandleIndex {
  private:
   std::size_t Mask() const { return keys_.size() - 1; }
   std::size_t Home(std::uint64_t h) const {
-    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> 32) & Mask();
+    std::uint64_t run = (h >> 3) ^ seed_;  // splitmix64's finaliser
+    run = (run ^ (run >> 30)) * 0xBF58476D1CE4E5B9u;
+    run = (run ^ (run >> 27)) * 0x94D049BB133111EBu;
+    run ^= run >> 31;
+    return static_cast<std::size_t>((h & 7) | (run << 3)) & Mask();
   }
   void Rehash(std::size_t cap) {
     std::vector<std::uint64_t> keys(cap, 0);
@@ -80,6 +89,7 @@ class HandleIndex {
     for (std::size_t i = 0; i < keys.size(); ++i)
       if (keys[i]) Set(keys[i], ids[i]);
   }
+  std::uint64_t seed_;
   std::vector<std::uint64_t> keys_;
   std::vector<std::int32_t> ids_;
   std::size_t used_ = 0;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <unordered_map>
 
 #include "platform/cad/Document.h"
+#include "platform/cad/HandleIndex.h"
 #include "platform/cad/Nesting.h"
 
 namespace kv::cad {
@@ -191,6 +193,33 @@ TEST(Handles, TheSeedNeverWrapsToAHandleInUse) {
   EXPECT_EQ(ErrorNumber([&] { doc->ModelSpace()->AddLine({0, 0, 0}, {1, 1, 0}); }), kv::vb::kErrOverflow);
   EXPECT_EQ(doc->ModelSpace()->Count(), 0);
   EXPECT_EQ(doc->HandleSeed(), "FFFFFFFFFFFFFFFF");
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+// The handle index against a plain map, through growth, removals and runs of neighbouring
+// handles that share slots.
+namespace kv::cad {
+namespace {
+
+TEST(HandleIndex, AgreesWithAMap) {
+  HandleIndex index;
+  std::unordered_map<std::uint64_t, std::int32_t> want;
+  std::mt19937_64 rng(7);
+  for (int step = 0; step < 200000; ++step) {
+    const std::uint64_t h = rng() % 3 == 0 ? (rng() % 4000) + 1 : ((rng() % 50) << 40) + (rng() % 64) + 1;
+    switch (rng() % 3) {
+      case 0: index.Set(h, step + 1), want[h] = step + 1; break;
+      case 1: index.Erase(h), want.erase(h); break;
+      default: {
+        auto it = want.find(h);
+        ASSERT_EQ(index.Find(h), it == want.end() ? 0 : it->second) << step;
+      }
+    }
+  }
+  ASSERT_EQ(index.Size(), want.size());
+  for (const auto& [h, id] : want) ASSERT_EQ(index.Find(h), id);
 }
 
 }  // namespace
