@@ -41,11 +41,6 @@ class RecordSource {
   explicit RecordSource(LineSource& lines) : r_(lines) {}
 
   bool Next(Rec& rec) {
-    if (pending_) {
-      pending_ = false;
-      std::swap(rec, back_);
-      return true;
-    }
     Group g;
     if (!r_.Next(g)) return false;
     if (g.code != 0)
@@ -74,17 +69,10 @@ class RecordSource {
       rec.g[i].raw = a.substr(rec.spans[i + 1].first, rec.spans[i + 1].second);
     return true;
   }
-  void PushBack(Rec& rec) {
-    std::swap(back_, rec);
-    pending_ = true;
-  }
-  GroupReader& Groups() { return r_; }
   int Line() const { return r_.Line(); }
 
  private:
   GroupReader r_;
-  bool pending_ = false;
-  Rec back_;
 };
 
 std::string SectionName(const Rec& rec) {
