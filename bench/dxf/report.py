@@ -48,7 +48,7 @@ def main(args):
         ms = lambda b: b["real_time"]  # reported in milliseconds
         fmt = lambda t: f"{t / 1000:.2f} s" if t >= 1000 else f"{t:.0f} ms"
         print(f"| {n:,} | {r['file_MB']:.1f} MB | {fmt(ms(w))} | {fmt(ms(r))} | "
-              f"{r['bytes_per_second'] / 1e6:.0f} MB/s | {ms(r) * 1e6 / n:.2f} µs | "
+              f"{r['bytes_per_second'] / 1e6:.0f} MB/s | {ms(r) * 1000 / n:.2f} µs | "
               f"{s['peak_MB']:.0f} MB | {s['bytes_per_entity']:.0f} |")
     print(f"\nload average before {before}, after {after}; fastest of {repetitions} runs per case\n")
 
