@@ -149,17 +149,23 @@ std::string HandleHex(std::uint64_t handle) {
   return std::string(buf + 16 - n, static_cast<size_t>(n));
 }
 
-std::uint64_t HandleFromHex(const std::string& text) {
-  if (text.empty() || text.size() > 16) throw kv::vb::Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + text + "\"");
-  std::uint64_t v = 0;
+bool TryHandleFromHex(std::string_view text, std::uint64_t& v) {
+  if (text.empty() || text.size() > 16) return false;
+  v = 0;
   for (char c : text) {
     int d;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else throw kv::vb::Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + text + "\"");
+    else return false;
     v = v * 16 + static_cast<std::uint64_t>(d);
   }
+  return true;
+}
+
+std::uint64_t HandleFromHex(const std::string& text) {
+  std::uint64_t v = 0;
+  if (!TryHandleFromHex(text, v)) throw kv::vb::Error(kv::vb::kErrInvalidCall, "句柄无效: \"" + text + "\"");
   return v;
 }
 

@@ -112,8 +112,9 @@ bool IsValidSymbolName(const std::string& name);
 bool NamesEqual(std::string_view a, std::string_view b);
 // A handle as the drawing writes it: upper-case hexadecimal without leading zeros.
 std::string HandleHex(std::uint64_t handle);
-// The handle a hex text names; text that is no handle raises 5.
+// The handle a hex text names; text that is no handle raises 5 (or gives false).
 std::uint64_t HandleFromHex(const std::string& text);
+bool TryHandleFromHex(std::string_view text, std::uint64_t& handle);
 std::string NameKey(std::string_view name);
 
 // Raised by every member of an entity or object that was deleted (number 440).

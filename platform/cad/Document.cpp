@@ -17,19 +17,7 @@ DrawingIO& IO() {
   static DrawingIO io;
   return io;
 }
-bool TryParseHandle(std::string_view h, uint64_t& v) {
-  if (h.empty() || h.size() > 16) return false;
-  v = 0;
-  for (char c : h) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    v = v * 16 + static_cast<uint64_t>(d);
-  }
-  return true;
-}
+bool TryParseHandle(std::string_view h, uint64_t& v) { return TryHandleFromHex(h, v); }
 uint64_t ParseHandle(const std::string& h) { return HandleFromHex(h); }
 std::string Hex(uint64_t v) { return HandleHex(v); }
 // A table entry about to become the current one: it must be set and not erased.

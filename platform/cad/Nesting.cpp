@@ -47,6 +47,15 @@ double BoxDistance(const geom::Box& b, const geom::Point3& p) {
 
 bool Skipped(const Entity& e) { return e.IsErased() || e.Kind() == EntityKind::AttributeDefinition; }
 
+// The answer kept under `key`, worked out once (the work may add answers of its own).
+template <class Map, class Work>
+bool Remembered(Map& memo, const typename Map::key_type& key, Work&& work) {
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
+  const bool answer = work();
+  memo.emplace(key, answer);
+  return answer;
+}
+
 long BudgetFor(const Document* doc) {
   long entities = 0;
   if (doc)
@@ -184,16 +193,9 @@ bool NestedWalk::Crosses(const Block& def, const geom::Transform& t, int depth) 
     const Place place = Where(Shifted(BoxOf(*ref.def_, LinearPart(inner), depth + 1), inner.tx, inner.ty));
     if (place == Place::Outside) continue;
     if (place == Place::Inside || budget_ <= 0) return true;
-    const Key key = KeyOf(*ref.def_, depth + 1, inner, true);
-    auto it = crosses_.find(key);
-    bool hit;
-    if (it != crosses_.end()) {
-      hit = it->second;
-    } else {
-      hit = Crosses(*ref.def_, inner, depth + 1);
-      crosses_.emplace(key, hit);
-    }
-    if (hit) return true;
+    if (Remembered(crosses_, KeyOf(*ref.def_, depth + 1, inner, true),
+                   [&] { return Crosses(*ref.def_, inner, depth + 1); }))
+      return true;
   }
   return false;
 }
@@ -219,16 +221,9 @@ bool NestedWalk::AllInside(const Block& def, const geom::Transform& t, int depth
     const Place place = Where(b);
     if (place == Place::Inside) continue;
     if (place == Place::Outside || budget_ <= 0) return false;
-    const Key key = KeyOf(*ref.def_, depth + 1, inner, true);
-    auto it = inside_.find(key);
-    bool all;
-    if (it != inside_.end()) {
-      all = it->second;
-    } else {
-      all = AllInside(*ref.def_, inner, depth + 1);
-      inside_.emplace(key, all);
-    }
-    if (!all) return false;
+    if (!Remembered(inside_, KeyOf(*ref.def_, depth + 1, inner, true),
+                    [&] { return AllInside(*ref.def_, inner, depth + 1); }))
+      return false;
   }
   return true;
 }
