@@ -261,25 +261,7 @@ TEST_F(RoundTrip, EzdxfReadsTheSameDrawing) {
 TEST_F(RoundTrip, HandlesAreUniqueAndBelowTheSeed) {
   auto back = cad::Document::Create();
   ReadFile(*back, path);
-  for (const std::string& text : {testing::Slurp(path), WriteString(*back)}) {
-    GroupReader r(text);
-    Group g;
-    std::set<std::uint64_t> seen;
-    std::uint64_t seed = 0;
-    bool nextIsSeed = false;
-    while (r.Next(g)) {
-      if (g.code == 9) {
-        nextIsSeed = g.raw == "$HANDSEED";
-      } else if (nextIsSeed && g.code == 5) {
-        seed = g.h, nextIsSeed = false;
-      } else if (g.code == 5 || g.code == 105) {
-        EXPECT_TRUE(seen.insert(g.h).second) << "line " << g.line << " " << g.raw;
-      }
-    }
-    ASSERT_FALSE(seen.empty());
-    EXPECT_GT(seed, *seen.rbegin());
-    EXPECT_EQ(seen.count(0), 0u);
-  }
+  for (const std::string& text : {testing::Slurp(path), WriteString(*back)}) testing::ExpectHandlesSound(text);
 }
 
 TEST_F(RoundTrip, SavingAgainKeepsEverything) {

@@ -5,8 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dxf/Groups.h"
 
 namespace kv::dxf::testing {
 
@@ -48,6 +53,27 @@ struct EzdxfView {
     return false;
   }
 };
+
+// Every record of a saved file has its own handle and $HANDSEED lies above all of them.
+inline void ExpectHandlesSound(const std::string& text) {
+  GroupReader r(text);
+  Group g;
+  std::set<std::uint64_t> seen;
+  std::uint64_t seed = 0;
+  bool nextIsSeed = false;
+  while (r.Next(g)) {
+    if (g.code == 9) {
+      nextIsSeed = g.raw == "$HANDSEED";
+    } else if (nextIsSeed && g.code == 5) {
+      seed = g.h, nextIsSeed = false;
+    } else if (g.code == 5 || g.code == 105) {
+      EXPECT_TRUE(seen.insert(g.h).second) << "line " << g.line << " " << g.raw;
+    }
+  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_GT(seed, *seen.rbegin());
+  EXPECT_EQ(seen.count(0), 0u);
+}
 
 inline EzdxfView Ezdxf(const std::string& path) {
   const char* py = std::getenv("KV_PYTHON");

@@ -114,26 +114,6 @@ TEST(CodePage, TheDefaultRefusesWhatItCannotDecode) {
   EXPECT_EQ(doc->ModelSpace()->Count(), 0);
 }
 
-// Every handle of a saved file once, and the seed above all of them (what ezdxf audits).
-void ExpectHandlesSound(const std::string& text) {
-  GroupReader r(text);
-  Group g;
-  std::set<std::uint64_t> seen;
-  std::uint64_t seed = 0;
-  bool seedNext = false;
-  while (r.Next(g)) {
-    if (g.code == 9) {
-      seedNext = g.raw == "$HANDSEED";
-    } else if (seedNext && g.code == 5) {
-      seed = g.h, seedNext = false;
-    } else if ((g.code == 5 || g.code == 105) && g.h) {
-      EXPECT_TRUE(seen.insert(g.h).second) << HandleText(g.h);
-    }
-  }
-  ASSERT_FALSE(seen.empty());
-  EXPECT_GT(seed, *seen.rbegin());
-}
-
 TEST(Handles, HighHandlesOfAFileLeaveRoomForCommandsAndTheWriter) {
   const std::string high = HandleText(~std::uint64_t{0} - (std::uint64_t{1} << 32));
   auto doc = cad::Document::Create();
@@ -142,7 +122,7 @@ TEST(Handles, HighHandlesOfAFileLeaveRoomForCommandsAndTheWriter) {
   for (int i = 0; i < 50; ++i) doc->ModelSpace()->AddCircle({1.0 * i, 0, 0}, 1);
   doc->ModelSpace()->AddDimAligned({0, 0, 0}, {10, 0, 0}, {5, 5, 0});
   const std::string saved = WriteString(*doc);
-  ExpectHandlesSound(saved);
+  testing::ExpectHandlesSound(saved);
   const std::string path = TempDir() + "/high_handles.dxf";
   WriteFile(*doc, path);
   auto v = Ezdxf(path);
