@@ -28,13 +28,6 @@ std::string BearingName(const std::string& prefix, const std::string& series, co
          (withoutInnerRing ? "N" : "");
 }
 
-const std::vector<std::string>& BearingPrefixes() {
-  static const std::vector<std::string> prefixes = {"Bear60000", "Bear60000N", "Bear8000", "Bear70000",
-                                                    "Bear10000", "Bear00000",  "BearGZ",   "Bear30000",
-                                                    "BearSLGZ",  "BearYZGZ"};
-  return prefixes;
-}
-
 namespace {
 
 // AttachCad, DIMSCALE, the series dialog, then the section procedure with the accepted

@@ -4,7 +4,6 @@
 // named block inserted at a picked point.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/com/Dispatch.h"
 
@@ -48,8 +47,5 @@ class Bearing : public kv::com::DispatchOf<Bearing> {
 // both ring types.
 std::string BearingName(const std::string& prefix, const std::string& series, const std::string& variant,
                         double d, std::optional<double> b = std::nullopt, bool withoutInnerRing = false);
-
-// The block-name prefixes of the ten commands, in interface order.
-const std::vector<std::string>& BearingPrefixes();
 
 }  // namespace KvCADLib04
