@@ -15,7 +15,7 @@
 
 namespace KvCADLib04 {
 
-inline constexpr const char* kBearingRefusal = "此轴承规格不符合公司标准，请重新选择！";
+using kv::libcore::kBearingRefusal;
 
 // The hatch pattern scale: DimScale (1 when it is no positive number), halved up to bore 17.
 double BearingPatternScale(double dimScale, double d);
