@@ -130,30 +130,16 @@ BENCHMARK(BM_DrawEveryRowAndSave)->Arg(100)->Arg(400)->Arg(800)->Arg(0)->Unit(be
 void BM_ReuseAmongDefinitions(benchmark::State& state) {
   auto& inst = Installation::Get();
   const int64_t defs = state.range(0);
-  constexpr int64_t kInserts = 1000;
-  kvbench::Guarded(state, [&] {
-    auto input = inst.NewDrawing();
-    for (int64_t i = 0; i < defs; ++i) inst.doc->GetBlocks().Add({0, 0, 0}, "Other" + std::to_string(i));
-    auto& lib = KvCADLib04::Lib04();
-    kv::libcore::AttachCad(lib);
-    lib.ReadDimScale();
-    lib.OpenCn();
-    input->Push(kv::cad::InputAnswer::OfPoint({0, -100, 0}));
-    inst.bearing->DrawBear60000(20, "02", "A");  // built last, behind every other definition
-    lib.CloseCn();
-    const int tableSize = inst.Definitions();
-    for (auto _ : state) {
-      state.PauseTiming();
-      for (int64_t i = 0; i < kInserts; ++i) input->Push(kv::cad::InputAnswer::OfPoint(kvbench::GridPoint(i)));
-      state.ResumeTiming();
-      for (int64_t i = 0; i < kInserts; ++i) inst.bearing->DrawBear60000(20, "02", "A");
-    }
-    if (tableSize != defs + 1 || inst.Definitions() != tableSize) state.SkipWithError("the reuse path made a definition");
-  });
-  state.SetComplexityN(defs);
-  state.counters["definitions"] = static_cast<double>(defs);
-  state.counters["per_insert"] = benchmark::Counter(
-      static_cast<double>(kInserts), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  auto& lib = KvCADLib04::Lib04();
+  kvbench::ReuseAmongDefinitions(
+      state, inst, defs,
+      [&](kv::cad::QueueInputDriver&) {
+        for (int64_t i = 0; i < defs; ++i) inst.doc->GetBlocks().Add({0, 0, 0}, "Other" + std::to_string(i));
+        kv::libcore::AttachCad(lib);
+        lib.ReadDimScale();
+        lib.OpenCn();  // for the first drawing, whose lookup closes it
+      },
+      [&] { inst.bearing->DrawBear60000(20, "02", "A"); });
 }
 BENCHMARK(BM_ReuseAmongDefinitions)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
 

@@ -66,6 +66,14 @@ void SectionFrame::Insert(double rotation) {
   if (rotation != 0) lib_.PartRef->Rotate(lib_.InsPt, rotation);
 }
 
+void DrawSection(Lib04Module& lib, std::string name, const std::string& table, const kv::libcore::SizeKeys& keys,
+                 std::initializer_list<const char*> columns, Section section, BearingRow row,
+                 const std::function<void(kv::cad::Block&, const BearingRow&)>& draw, double rotation) {
+  SectionFrame frame(lib, std::move(name));
+  if (!frame.Found() && !frame.Make(table, keys, columns, section, row, draw)) return;
+  frame.Insert(rotation);
+}
+
 SectionPen::SectionPen(Lib04Module& lib, kv::cad::Block& blk, const std::string& variant, double d)
     : lib_(lib), blk_(blk), a_(variant == "A"), scale_(BearingPatternScale(lib.DimScale, d)) {}
 

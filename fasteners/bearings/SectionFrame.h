@@ -43,6 +43,11 @@ class SectionFrame {
   PartFrame part_;
 };
 
+// The whole frame: a definition of the name reused, else made (Make), then inserted.
+void DrawSection(Lib04Module& lib, std::string name, const std::string& table, const kv::libcore::SizeKeys& keys,
+                 std::initializer_list<const char*> columns, Section section, BearingRow row,
+                 const std::function<void(kv::cad::Block&, const BearingRow&)>& draw, double rotation = 0);
+
 class SectionPen {
  public:
   SectionPen(Lib04Module& lib, kv::cad::Block& blk, const std::string& variant, double d);

@@ -635,7 +635,13 @@ TEST(BearingTables, EveryNeedleSeriesHasOneRingType) {
 
 // Rows the drawings are checked with, and the groove measured to its near wall.
 TEST(BearingTables, PublishedRows) {
-  struct Check { const char* table; const char* kind; const char* series; const char* d; std::map<std::string, double> values; };
+  struct Check {
+    const char* table;
+    const char* kind;
+    const char* series;
+    const char* d;
+    std::map<std::string, double> values;
+  };
   const Check checks[] = {
       {"轴承结构参数", "60000", "02", "20", {{"da", 47}, {"b", 14}, {"r", 1}}},
       {"轴承结构参数", "10000", "02", "25", {{"da", 52}, {"b", 15}, {"r", 1}}},
@@ -653,7 +659,8 @@ TEST(BearingTables, PublishedRows) {
       return t.Text(r, "系列号") == c.series && t.Text(r, "d") == c.d && (!*c.kind || t.Text(r, "类型") == c.kind);
     });
     ASSERT_NE(it, t.rows.end()) << c.table << " " << c.series << " " << c.d;
-    for (const auto& [column, value] : c.values) EXPECT_DOUBLE_EQ(t.Num(*it, column), value) << c.table << "." << column;
+    for (const auto& [column, value] : c.values)
+      EXPECT_DOUBLE_EQ(t.Num(*it, column), value) << c.table << "." << column;
   }
 }
 

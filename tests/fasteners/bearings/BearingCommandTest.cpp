@@ -74,7 +74,8 @@ TEST_F(BearingTest, DialogsOpenWithTheirPreselectionsAndFollowTheRingChoice) {
                              "option OptB\nclick CmdAct\n"),
             0);
   deep.CmdAct.GotFocus = nullptr;
-  EXPECT_EQ(seen, (std::vector<std::string>{"4|10,02|02|10|A|Bear60000A,Bear60000B", "4|10,02|03|10|A|Bear60000A,Bear60000B",
+  EXPECT_EQ(seen, (std::vector<std::string>{"4|10,02|02|10|A|Bear60000A,Bear60000B",
+                                            "4|10,02|03|10|A|Bear60000A,Bear60000B",
                                             "4|10,02|03|10|B|Bear60000A,Bear60000B"}));
   EXPECT_TRUE(Def("Bear6000003B10"));
 

@@ -6,9 +6,8 @@
 #include "fasteners/bearings/FrmBearSeries.h"
 #include "platform/db/Recordset.h"
 #include "platform/dxf/Dxf.h"
-#include "platform/registry/Credentials.h"
-#include "platform/registry/Store.h"
 #include "tests/tools/PartCommands.h"
+#include "tests/tools/PartDatabase.h"
 #include "tests/tools/Process.h"
 
 namespace kv::testing {
@@ -52,18 +51,8 @@ void BearingTest::SetUp() {
 }
 
 bool BearingTest::UseServer() {
-  const auto login = kvtest::ServerCatalogue::FromEnvironment();
-  if (!login) return false;
-  server = std::make_unique<kvtest::ServerCatalogue>(*login, std::filesystem::path(KVCAD_SOURCE_DIR) / "data");
-  kv::registry::Store settings(Root() / "KvCAD" / "kvcad.reg");
-  const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, kKvCADSettingsKey);
-  settings.SetValue(key, "用户类型", "网络用户");
-  settings.SetValue(key, "SQLServer服务器IP地址", login->Server());
-  kv::registry::Credentials credentials(Root() / "credentials");
-  credentials.Set("DatabaseUser", login->user);
-  credentials.Set("DatabasePassword", login->password);
-  std::filesystem::remove(dbFile);  // nothing may read the local file now
-  return true;
+  server = UseServerInstallation(Root(), dbFile);
+  return server != nullptr;
 }
 
 void BearingOnEngines::SetUp() {
@@ -99,24 +88,10 @@ KvCADLib04::Lib04Module& BearingTest::Attach() {
   return lib;
 }
 
-void BearingTest::Exec(const std::string& sql) {
-  if (server) {
-    server->Connection().Execute(sql);
-    return;
-  }
-  kv::db::Connection cn;
-  cn.OpenLocalFile(dbFile);
-  cn.Execute(sql);
-}
+void BearingTest::Exec(const std::string& sql) { ExecOn(server.get(), dbFile, sql); }
 
 std::vector<std::string> BearingTest::Query(const std::string& sql, const kv::db::Params& params) {
-  kv::db::Connection local;
-  if (!server) local.OpenLocalFile(dbFile);
-  kv::db::Recordset rs;
-  rs.OpenParams(sql, server ? server->Connection() : local, params);
-  std::vector<std::string> out;
-  for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.Fields(0).Text());
-  return out;
+  return QueryOn(server.get(), dbFile, sql, params);
 }
 
 std::shared_ptr<kv::cad::Block> BearingTest::Def(const std::string& name) const {

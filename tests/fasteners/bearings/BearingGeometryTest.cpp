@@ -57,12 +57,6 @@ Shape MirrorX(Shape s) {
   return s;
 }
 
-// What a hatch mirrored copy whose angle is not set again reports: its pattern reflected.
-double Reflected(double angle) {
-  const double r = std::fmod(-M_PI / 2 - angle, M_PI);
-  return r < 0 ? r + M_PI : r;
-}
-
 std::vector<Shape> Join(std::vector<std::vector<Shape>> parts) {
   std::vector<Shape> all;
   for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -127,7 +121,8 @@ TEST_F(BearingTest, SectionsEntityByEntity) {
                             kQ, 13, 23.5, 0, 1, 23.5, kQ, 0, 22.5, 0, 0, yc + rho * cs, 0});
   const Shape angInner = P({0, yc - rho * cs, 0, 7 - rho * sn, yc - rho * cs, kG120, 7 + rho * sn, yc - rho * cs, 0, 14,
                             yc - rho * cs, 0, 14, 11, -kQ, 13, 10, 0, 1, 10, -kQ, 0, 11, 0, 0, yc - rho * cs, 0});
-  const Shape angLeft = A(7, yc, rho, 150.0 / 180 * kPi, 210.0 / 180 * kPi), angRight = A(7, yc, rho, -kPi / 6, kPi / 2);
+  const Shape angLeft = A(7, yc, rho, 150.0 / 180 * kPi, 210.0 / 180 * kPi);
+  const Shape angRight = A(7, yc, rho, -kPi / 6, kPi / 2);
 
   // 3204: d 20, D 47, B 20.6, r 1; two balls of h/3 side by side.
   const double b2 = 20.6, r2 = H / 6, s2 = r2 * std::sin(kPi / 3), k2 = r2 * std::cos(kPi / 3);
@@ -141,7 +136,8 @@ TEST_F(BearingTest, SectionsEntityByEntity) {
   }
 
   // 30204: d 20, D 47, T 15.25, B 14, C 12, r 1: the construction as the host makes it.
-  const double t = 15.25, cup = 12, cone = 14, theta = 47.12385 / 180, tw = std::abs(cup - t / 2) * std::sin(105 * kPi / 180);
+  const double t = 15.25, cup = 12, cone = 14, theta = 47.12385 / 180;
+  const double tw = std::abs(cup - t / 2) * std::sin(105 * kPi / 180);
   const Pt C0{t / 2, yc};
   const Pt a1 = Turn({1, yc}, C0, theta), a2 = Turn({t, yc}, C0, theta);
   const Pt n1 = Turn({t / 2, 23.5}, C0, theta), n2 = Turn({t / 2, 10}, C0, theta);
@@ -174,7 +170,8 @@ TEST_F(BearingTest, SectionsEntityByEntity) {
   const double m = 14.25, e = 8.5 / 6;
   const Shape needleOuter = P({0, m, 0, 4.25, m, 0, 4.25, m + e, 0, 12.75, m + e, 0, 12.75, m, 0, 17, m, 0, 17, 18.2,
                                kQ, 16.7, 18.5, 0, 0.3, 18.5, kQ, 0, 18.2, 0, 0, m, 0});
-  const Shape needleInner = P({0, m - e, 0, 17, m - e, 0, 17, 10.3, -kQ, 16.7, 10, 0, 0.3, 10, -kQ, 0, 10.3, 0, 0, m - e, 0});
+  const Shape needleInner =
+      P({0, m - e, 0, 17, m - e, 0, 17, 10.3, -kQ, 16.7, 10, 0, 0.3, 10, -kQ, 0, 10.3, 0, 0, m - e, 0});
   const std::vector<Shape> needles = {L(4.25, m - e, 4.25, m + e),    L(12.75, m - e, 12.75, m + e),
                                       L(4.25, -m + e, 4.25, -m - e),  L(12.75, -m + e, 12.75, -m - e),
                                       L(4.25, m - e, 12.75, m - e),   L(4.25, -m + e, 12.75, -m + e)};
@@ -192,10 +189,12 @@ TEST_F(BearingTest, SectionsEntityByEntity) {
 
   const double half = kPi / 2;
   // A ring's profile and hatch, then their copies below the axis with the same angle.
-  auto ring = [](const Shape& p, double angle) { return std::vector<Shape>{p, Ht(angle, 1), MirrorY(p), Ht(angle, 1)}; };
+  auto ring = [](const Shape& p, double angle) {
+    return std::vector<Shape>{p, Ht(angle, 1), MirrorY(p), Ht(angle, 1)};
+  };
   const Worked cases[] = {
       {"6204 A", "", 1, [](auto& b) { b.DrawBear60000(20, "02", "A"); }, "Bear6000002A20",
-       Join({Cross(7, Rm, 14), Cross(7, -Rm, 14), {deepOuter, Ht(0, 1), innerUp, Ht(Reflected(0), 1)},
+       Join({Cross(7, Rm, 14), Cross(7, -Rm, 14), {deepOuter, Ht(0, 1), innerUp, Ht(MirroredPatternAngle(0), 1)},
              {MirrorY(innerUp), Ht(half, 1), MirrorY(deepOuter), Ht(0, 1)}, faces, balls}),
        1e-9},
       {"6204 N B at 1:2", "", 2, [](auto& b) { b.DrawBear60000N(20, "02", "B"); }, "Bear60000N02B20",
@@ -204,7 +203,8 @@ TEST_F(BearingTest, SectionsEntityByEntity) {
        1e-9},
       {"51104 A", "", 1, [](auto& b) { b.DrawBear51000(20, "11", "A"); }, "Bear800011A20",
        Join({Cross(tRm, -5, w / 4), Cross(-tRm, -5, w / 4),
-             {washer, Ht(0, 1), washerLow, Ht(Reflected(0), 1), MirrorX(washerLow), Ht(half, 1), MirrorX(washer), Ht(0, 1),
+             {washer, Ht(0, 1), washerLow, Ht(MirroredPatternAngle(0), 1), MirrorX(washerLow), Ht(half, 1),
+              MirrorX(washer), Ht(0, 1),
               C(tRm, -5, w / 8), C(-tRm, -5, w / 8)}}),
        1e-9},
       {"7204 A", "", 1, [](auto& b) { b.DrawBear70000(20, "02", "A"); }, "Bear7000002A20",
@@ -216,7 +216,8 @@ TEST_F(BearingTest, SectionsEntityByEntity) {
        1e-9},
       {"3204 B", "", 1, [](auto& b) { b.DrawBear00000(20, "32", "B"); }, "Bear0000032B20",
        Join({twoRowBalls,
-             {twoRow, Ht(half, 1), MirrorY(twoRow, yc), Ht(Reflected(half), 1), MirrorY(MirrorY(twoRow, yc)), Ht(0, 1),
+             {twoRow, Ht(half, 1), MirrorY(twoRow, yc), Ht(MirroredPatternAngle(half), 1),
+              MirrorY(MirrorY(twoRow, yc)), Ht(0, 1),
               MirrorY(twoRow), Ht(half, 1)},
              {L(0, yc - k2, 0, 22.5), L(b2, yc - k2, b2, 22.5), L(0, -yc + k2, 0, -22.5), L(b2, -yc + k2, b2, -22.5)}}),
        1e-9},

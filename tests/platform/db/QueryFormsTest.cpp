@@ -311,7 +311,8 @@ TEST_P(QueryFormsTest, SizeKeysRefuseASecondRowForTheSameSize) {
        {Variant(6), Variant(12.0), Variant("细"), Variant(1.25)}},
       // The bearings: one row per type, series and bore; the needles per width too.
       {"INSERT INTO \"轴承结构参数\" (\"序\", \"类型\", \"系列号\", \"d\") VALUES (?, ?, ?, ?)",
-       {Variant(1), Variant("60000"), Variant("02"), Variant(20.0)}, {Variant(2), Variant("60000"), Variant("02"), Variant(20.0)},
+       {Variant(1), Variant("60000"), Variant("02"), Variant(20.0)},
+       {Variant(2), Variant("60000"), Variant("02"), Variant(20.0)},
        {Variant(3), Variant("70000"), Variant("02"), Variant(20.0)}},
       {"INSERT INTO \"轴承60000N\" (\"序\", \"系列号\", \"d\") VALUES (?, ?, ?)",
        {Variant(1), Variant("02"), Variant(20.0)}, {Variant(2), Variant("02"), Variant(20.0)},
