@@ -185,4 +185,32 @@ void ReuseCommand(benchmark::State& state, PartInstallation& inst, int64_t n, Dr
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The body of BM_ReuseAmongDefinitions: `fill(input)` makes the drawing's other `defs`
+// definitions, `draw()` then builds the reused part last, behind all of them, and is timed
+// `kInserts` times per iteration, where it only finds its definition and inserts it; checks
+// that no definition was made. Counters: definitions, per_insert.
+template <class Fill, class Draw>
+void ReuseAmongDefinitions(benchmark::State& state, PartInstallation& inst, int64_t defs, Fill fill, Draw draw) {
+  constexpr int64_t kInserts = 1000;
+  Guarded(state, [&] {
+    auto input = inst.NewDrawing();
+    fill(*input);
+    input->Push(kv::cad::InputAnswer::OfPoint({0, -100, 0}));
+    draw();
+    const int tableSize = inst.Definitions();
+    for (auto _ : state) {
+      state.PauseTiming();
+      for (int64_t i = 0; i < kInserts; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
+      state.ResumeTiming();
+      for (int64_t i = 0; i < kInserts; ++i) draw();
+    }
+    if (tableSize != defs + 1 || inst.Definitions() != tableSize)
+      state.SkipWithError("the reuse path made a definition");
+  });
+  state.SetComplexityN(defs);
+  state.counters["definitions"] = static_cast<double>(defs);
+  state.counters["per_insert"] = benchmark::Counter(
+      static_cast<double>(kInserts), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace kvbench

@@ -19,7 +19,11 @@ const std::vector<std::string>& PartWords() {
       "GB801", "GB818", "GB2673",
       // rings, pins, keys, nuts and rivets
       "GB8931", "GB8941", "GB971", "GB93", "GB886", "GB117", "GB118", "GB8119_86", "GB878",
-      "G1096", "GB6170_86", "GB6172_86", "GB812", "GB810", "GB867", "GB869", "GB870"};
+      "G1096", "GB6170_86", "GB6172_86", "GB812", "GB810", "GB867", "GB869", "GB870",
+      // rolling bearings: prefix, series, variant, sizes, kept as the drawings name them; a
+      // series is a listed text that never begins with "N", so "Bear60000N" needs no "-"
+      "Bear60000", "Bear60000N", "Bear8000", "Bear70000", "Bear10000", "Bear00000", "BearGZ",
+      "Bear30000", "BearSLGZ", "BearYZGZ"};
   return words;
 }
 

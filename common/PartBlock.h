@@ -22,6 +22,8 @@ namespace kv::libcore {
 using kv::cad::Point3;
 
 inline constexpr const char* kRefusal = "此标准件规格不符合公司标准，请重新选择！";
+// The refusal of the bearings and of the rings made for them.
+inline constexpr const char* kBearingRefusal = "此轴承规格不符合公司标准，请重新选择！";
 inline constexpr const char* kInsertPrompt = "请输入插入点：";
 
 // The module of a library that draws parts: the core variables and the part-block working

@@ -600,6 +600,10 @@ CREATE UNIQUE INDEX IF NOT EXISTS "GB6170_6172_kind_d" ON "GB6170_6172" ("kind",
 CREATE UNIQUE INDEX IF NOT EXISTS "GB810_812_kind_d" ON "GB810_812" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB867_869_kind_d" ON "GB867_869" ("kind", "d");
 CREATE UNIQUE INDEX IF NOT EXISTS "GB870_d" ON "GB870" ("d");
+CREATE UNIQUE INDEX IF NOT EXISTS "轴承结构参数_类型_系列号_d" ON "轴承结构参数" ("类型", "系列号", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "轴承60000N_系列号_d" ON "轴承60000N" ("系列号", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "轴承30000_系列号_d" ON "轴承30000" ("系列号", "d");
+CREATE UNIQUE INDEX IF NOT EXISTS "轴承滚针_系列号_d_b" ON "轴承滚针" ("系列号", "d", "b");
 CREATE UNIQUE INDEX IF NOT EXISTS "公差信息_公差带名_类型_直径最小值" ON "公差信息" ("公差带名", "类型", "直径最小值");
 -- The round nuts are found by the text before "×" (the nominal diameter of "16×1.5").
 -- @sqlite

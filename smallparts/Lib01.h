@@ -15,6 +15,7 @@ using kv::libcore::ActiveLayerScope;
 using kv::libcore::AddPartLine;
 using kv::libcore::AddPartPolyline;
 using kv::libcore::CreatePartLayers;
+using kv::libcore::kBearingRefusal;
 using kv::libcore::kInsertPrompt;
 using kv::libcore::kRefusal;
 using kv::libcore::MakeActive;
@@ -24,8 +25,6 @@ using kv::libcore::SizeText;
 
 // The pi of the drawings.
 inline constexpr double kPi = 3.14159;
-// The shoulder rings' own refusal.
-inline constexpr const char* kBearingRefusal = "此轴承规格不符合公司标准，请重新选择！";
 
 class Lib01Module : public kv::libcore::PartModule {
  public:

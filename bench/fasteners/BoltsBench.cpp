@@ -214,40 +214,20 @@ void BM_ReuseAmongDefinitions(benchmark::State& state) {
   const auto& parts = inst.Parts();
   const int64_t defs = state.range(0) == 0 ? static_cast<int64_t>(parts.size())
                                            : std::min<int64_t>(state.range(0), static_cast<int64_t>(parts.size()));
-  constexpr int64_t kInserts = 1000;
-  try {
-    auto input = inst.NewDrawing();
-    for (int64_t i = 0; i < defs; ++i) {
-      input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
-      inst.Run(parts[static_cast<size_t>(i)].standard->method, parts[static_cast<size_t>(i)].Script());
-    }
-    // Drawn last and at a length no dialog offers, so no earlier part is this one and a lookup
-    // that walks the table from the start passes every other part.
-    auto& lib = KvCADLib04::Lib04();
-    kv::libcore::AttachCad(lib);
-    lib.OpenCn();
-    input->Push(kv::cad::InputAnswer::OfPoint({0, -100, 0}));
-    inst.bolt->DrawGB5782(12, 61, "Z");
-    lib.CloseCn();
-    const int tableSize = inst.Definitions();
-    for (auto _ : state) {
-      state.PauseTiming();
-      for (int64_t i = 0; i < kInserts; ++i) input->Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
-      state.ResumeTiming();
-      for (int64_t i = 0; i < kInserts; ++i) inst.bolt->DrawGB5782(12, 61, "Z");
-    }
-    if (tableSize != defs + 1 || inst.Definitions() != tableSize)
-      state.SkipWithError("the reuse path made a definition");
-  } catch (const kv::vb::Error& e) {
-    state.SkipWithError((std::to_string(e.Number()) + " " + e.Description()).c_str());
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-  state.SetComplexityN(defs);
-  state.counters["definitions"] = static_cast<double>(defs);
-  state.counters["per_insert"] =
-      benchmark::Counter(static_cast<double>(kInserts), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  kvbench::ReuseAmongDefinitions(
+      state, inst, defs,
+      [&](kv::cad::QueueInputDriver& input) {
+        for (int64_t i = 0; i < defs; ++i) {
+          input.Push(kv::cad::InputAnswer::OfPoint(GridPoint(i)));
+          inst.Run(parts[static_cast<size_t>(i)].standard->method, parts[static_cast<size_t>(i)].Script());
+        }
+        auto& lib = KvCADLib04::Lib04();
+        kv::libcore::AttachCad(lib);
+        lib.OpenCn();  // for the first drawing, whose lookup closes it
+      },
+      // At a length no dialog offers, so no earlier part is this one and a lookup that walks
+      // the table from the start passes every other part.
+      [&] { inst.bolt->DrawGB5782(12, 61, "Z"); });
 }
 BENCHMARK(BM_ReuseAmongDefinitions)
     ->Arg(50)->Arg(200)->Arg(800)->Arg(0)

@@ -205,6 +205,10 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
       return f.find(block) != std::string::npos;
     })) << block;
   EXPECT_NE(std::find(facts.begin(), facts.end(), "text=7"), facts.end());
+  // The bearings beside it: a 6204 and a 30204, their rings hatched.
+  for (const char* fact : {"block.Bear6000002A20=20", "block.Bear6000002A20.HATCH=4", "block.Bear3000002B20=16",
+                           "block.Bear3000002B20.HATCH=4"})
+    EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
 }
 
 // Only the command libraries' methods without arguments are commands: not the shared
@@ -222,6 +226,9 @@ TEST(Commands, ListsOnlyTheCommandLibrariesCommands) {
                          "GB818", "GB2673"})
     want.push_back(std::string("KvCADLib04.Bolt.") + gb);
   for (const char* bom : {"AddItem", "AddWG", "AddBJ"}) want.push_back(std::string("KvCADLib02.BOM.") + bom);
+  for (const char* bearing : {"Bear60000", "Bear60000N", "Bear51000", "Bear70000", "Bear10000", "Bear00000", "BearGZ",
+                              "Bear30000", "BearSLGZ", "BearYZGZ"})
+    want.push_back(std::string("KvCADLib04.Bearing.") + bearing);
   for (const auto& w : want) EXPECT_NE(std::find(listed.begin(), listed.end(), w), listed.end()) << w;
   // Libraries gain commands; whatever else is listed must still be a command library's.
   for (const auto& line : listed) {

@@ -16,6 +16,7 @@
 #include "smallparts/Rivet.h"
 #include "smallparts/RivetForms.h"
 #include "tests/tools/PartCommands.h"
+#include "tests/tools/PartDatabase.h"
 
 namespace kv::testing {
 
@@ -76,18 +77,8 @@ void PartsTest::SetUp() {
 }
 
 bool PartsTest::UseServer() {
-  const auto login = kvtest::ServerCatalogue::FromEnvironment();
-  if (!login) return false;
-  server = std::make_unique<kvtest::ServerCatalogue>(*login, std::filesystem::path(KVCAD_SOURCE_DIR) / "data");
-  kv::registry::Store settings(Root() / "KvCAD" / "kvcad.reg");
-  const auto key = settings.CreateKey(kv::registry::Root::LocalMachine, kKvCADSettingsKey);
-  settings.SetValue(key, "用户类型", "网络用户");
-  settings.SetValue(key, "SQLServer服务器IP地址", login->Server());
-  kv::registry::Credentials credentials(Root() / "credentials");
-  credentials.Set("DatabaseUser", login->user);
-  credentials.Set("DatabasePassword", login->password);
-  std::filesystem::remove(dbFile);  // nothing may read the local file now
-  return true;
+  server = UseServerInstallation(Root(), dbFile);
+  return server != nullptr;
 }
 
 void PartsOnEngines::SetUp() {
@@ -127,24 +118,10 @@ KvCADLib01::Lib01Module& PartsTest::Attach() {
   return lib;
 }
 
-void PartsTest::Exec(const std::string& sql) {
-  if (server) {
-    server->Connection().Execute(sql);
-    return;
-  }
-  kv::db::Connection cn;
-  cn.OpenLocalFile(dbFile);
-  cn.Execute(sql);
-}
+void PartsTest::Exec(const std::string& sql) { ExecOn(server.get(), dbFile, sql); }
 
 std::vector<std::string> PartsTest::Query(const std::string& sql, const kv::db::Params& params) {
-  kv::db::Connection local;
-  if (!server) local.OpenLocalFile(dbFile);
-  kv::db::Recordset rs;
-  rs.OpenParams(sql, server ? server->Connection() : local, params);
-  std::vector<std::string> out;
-  for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.Fields(0).Text());
-  return out;
+  return QueryOn(server.get(), dbFile, sql, params);
 }
 
 std::shared_ptr<kv::cad::Block> PartsTest::Def(const std::string& name) const {

@@ -50,12 +50,6 @@ std::vector<Shape> HeadHalf(double x0, double s1, double s2, double e, double t,
           ArcThrough("OBJ", xa, s1, xt, 0, xa, -s1), ArcThrough("OBJ", xa, -s1, xt, -mid, xa, -e / 2)};
 }
 
-// A hatch mirrored about the x axis reports its pattern at -pi/2 - angle, within [0, pi).
-double MirroredPatternAngle(double angle) {
-  const double r = std::fmod(-M_PI / 2 - angle, M_PI);
-  return r < 0 ? r + M_PI : r;
-}
-
 std::vector<Shape> Join(std::vector<std::vector<Shape>> parts) {
   std::vector<Shape> all;
   for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());

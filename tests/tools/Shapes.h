@@ -49,6 +49,13 @@ inline Shape ShapeOf(const kv::cad::Entity& e) {
   return s;
 }
 
+// What a hatch mirrored about a horizontal or an upright line reports as its pattern angle
+// when the angle is not set again: -pi/2 - angle, within [0, pi).
+inline double MirroredPatternAngle(double angle) {
+  const double r = std::fmod(-M_PI / 2 - angle, M_PI);
+  return r < 0 ? r + M_PI : r;
+}
+
 // The entities of a definition in their order.
 inline std::vector<Shape> ShapesOf(const kv::cad::Block& blk) {
   std::vector<Shape> out;

@@ -6,7 +6,8 @@ Usage: ezdxf_check.py [--lines] FILE
 With --lines the same facts come as one "key=value" line each (for tests to read without a JSON
 parser): audit_errors=N, modelspace.TYPE=N, paperspace.TYPE=N, block.NAME.TYPE=N,
 layer_used.NAME=N, layer.NAME=color|linetype|on|frozen|locked, attrib=BLOCK|TAG|VALUE,
-xdata=OWNER|APP|code:value;code:value..., text=TEXT (line breaks as \n).
+xdata=OWNER|APP|code:value;code:value..., text=TEXT (line breaks as \n),
+hatch=OWNER|PATTERN|ANGLE|LINE_ANGLE;LINE_ANGLE... (degrees, as ezdxf reads them, in drawing order).
 
 Loads FILE, runs the audit and prints one JSON object: audit errors and fixes, the DXF version,
 entity counts per type (model space, paper space, each block), entity counts per layer, layer
@@ -77,6 +78,7 @@ def main(path, lines=False):
         "attribs": [],
         "xdata": [],
         "texts": [],
+        "hatches": [],
         "rootdict": sorted(str(k) for k in doc.rootdict.keys()),
     }
     for layer in doc.layers:
@@ -88,8 +90,12 @@ def main(path, lines=False):
             "locked": layer.is_locked(),
         }
 
-    def visit(entity, counts):
+    def visit(entity, counts, owner):
         t = entity.dxftype()
+        if t == "HATCH":
+            lines = [line.angle for line in entity.pattern.lines] if entity.pattern else []
+            result["hatches"].append({"owner": owner, "pattern": entity.dxf.get("pattern_name", ""),
+                                      "angle": entity.dxf.get("pattern_angle", 0.0), "lines": lines})
         counts[t] = counts.get(t, 0) + 1
         layer = layer_of(entity)
         result["layers_used"][layer] = result["layers_used"].get(layer, 0) + 1
@@ -108,15 +114,15 @@ def main(path, lines=False):
                 result["layers_used"][layer] = result["layers_used"].get(layer, 0) + 1
 
     for e in doc.modelspace():
-        visit(e, result["modelspace"])
+        visit(e, result["modelspace"], "*Model_Space")
     for e in doc.layouts.active_layout():
-        visit(e, result["paperspace"])
+        visit(e, result["paperspace"], "*Paper_Space")
     for block in doc.blocks:
         if block.name.lower() in ("*model_space", "*paper_space"):
             continue
         counts = {}
         for e in block:
-            visit(e, counts)
+            visit(e, counts, block.name)
         result["blocks"][block.name] = counts
         for x in xdata_of(block.block_record):
             x["owner"] = "BLOCK_RECORD:" + block.name
@@ -148,6 +154,8 @@ def print_lines(r):
         items = ";".join(f"{c}:{flat(v)}" for c, v in x["items"])
         out.append(f"xdata={x['owner']}|{x['app']}|{items}")
     out += [f"text={flat(t)}" for t in r["texts"]]
+    for h in r["hatches"]:
+        out.append(f"hatch={h['owner']}|{h['pattern']}|{h['angle']!r}|{';'.join(repr(a) for a in h['lines'])}")
     out += [f"rootdict={k}" for k in r["rootdict"]]
     print("\n".join(out))
 

@@ -21,6 +21,7 @@ import sys
 import tempfile
 from decimal import Decimal, ROUND_HALF_UP
 
+from bearings import check_bearings, t_needle, t_snap_ring, t_structure, t_tapered
 from tolerances import check_tolerances, t_tolerances
 from tech_requirements import t_tech_requirements
 from drives import DRIVE_TABLES, check_drives
@@ -1320,6 +1321,10 @@ BUILDERS = [
     ("外购件分类编码", t_purchased),
     ("公差信息", t_tolerances),
     ("技术要求", t_tech_requirements),
+    ("轴承结构参数", t_structure),
+    ("轴承60000N", t_snap_ring),
+    ("轴承30000", t_tapered),
+    ("轴承滚针", t_needle),
 ] + DRIVE_TABLES
 
 
@@ -1328,6 +1333,7 @@ def build():
     check_tables(tables)
     check_tolerances(*tables["公差信息"], need)
     check_drives(tables, need)
+    check_bearings(tables, need)
     return tables
 
 

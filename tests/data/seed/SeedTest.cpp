@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fasteners/bearings/BearingGeometry.h"
 #include "tests/data/seed/SeedCsv.h"
 
 namespace {
@@ -86,6 +87,10 @@ const std::vector<HeaderCase> kHeaders = {
     {"标件信息", {"标件种类", "标件名称", "标件代号"}},
     {"材料名称", {"材料名称"}},
     {"外购件分类编码", {"大类", "小类", "说明", "编码"}},
+    {"轴承结构参数", {"类型", "系列号", "d", "da", "b", "r"}},
+    {"轴承60000N", {"系列号", "d", "da", "b", "r", "d3", "c", "b1", "r0"}},
+    {"轴承30000", {"系列号", "d", "da", "b", "c", "t", "r"}},
+    {"轴承滚针", {"系列号", "d", "b", "da", "r", "有无内圈"}},
 };
 
 TEST(SeedTables, HeadersAreTheSchemaColumns) {
@@ -534,6 +539,129 @@ TEST(SeedTables, WorkedCheckRowsOfTheDrawings) {
       auto l = pins.Lengths(r);
       EXPECT_NE(std::find(l.begin(), l.end(), 40.0), l.end());
     }
+}
+
+// The bearing tables: types and series in the standards' order, bores ascending within a
+// series, one row per lookup key, and every row a section the drawing can make.
+struct BearingTable {
+  const char* table;
+  std::vector<std::string> keys;  // the lookup key's columns
+  std::vector<std::pair<std::string, std::vector<std::string>>> series;  // 类型 (or "") and its series
+};
+
+const std::vector<BearingTable> kBearingTables = {
+    {"轴承结构参数",
+     {"类型", "系列号", "d"},
+     {{"60000", {"10", "02", "03", "04"}},
+      {"51000", {"11", "12", "13", "14"}},
+      {"70000", {"10", "02", "03"}},
+      {"10000", {"02", "03", "22", "23"}},
+      {"00000", {"32", "33"}},
+      {"双列圆柱滚子", {"30"}},
+      {"圆柱滚子", {"10", "02", "22", "03", "23", "04"}}}},
+    {"轴承60000N", {"系列号", "d"}, {{"", {"02", "03"}}}},
+    {"轴承30000", {"系列号", "d"}, {{"", {"02", "03", "13", "20", "22", "23", "29", "30", "31", "32"}}}},
+    {"轴承滚针", {"系列号", "d", "b"}, {{"", {"NA48", "NA49", "NA69", "RNA48", "RNA49", "RNA69"}}}},
+};
+
+KvCADLib04::Section SectionOf(const std::string& table, const std::string& kind) {
+  using KvCADLib04::Section;
+  if (table == "轴承60000N") return Section::SnapRing;
+  if (table == "轴承30000") return Section::Tapered;
+  if (table == "轴承滚针") return Section::Needle;
+  const std::map<std::string, Section> kinds = {
+      {"60000", Section::DeepGroove},   {"51000", Section::Thrust},         {"70000", Section::AngularContact},
+      {"10000", Section::SelfAligning}, {"00000", Section::DoubleRowAngular}, {"双列圆柱滚子", Section::DoubleRowCylindrical},
+      {"圆柱滚子", Section::Cylindrical}};
+  return kinds.at(kind);
+}
+
+TEST(BearingTables, SeriesInOrderOneRowPerKeyAndEveryRowDrawable) {
+  for (const auto& b : kBearingTables) {
+    SCOPED_TRACE(b.table);
+    const auto& t = T(b.table);
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& [kind, series] : b.series)
+      for (const auto& s : series) order.emplace_back(kind, s);
+    const bool typed = !b.series.front().first.empty();
+    size_t at = 0;
+    double lastBore = -1, lastWidth = -1;
+    std::set<std::string> keys;
+    for (const auto& r : t.rows) {
+      const std::pair<std::string, std::string> group{typed ? t.Text(r, "类型") : "", t.Text(r, "系列号")};
+      if (group != order[at]) {
+        const auto next = std::find(order.begin() + static_cast<long>(at) + 1, order.end(), group);
+        ASSERT_NE(next, order.end()) << Key(t, r) << "系列号=" << group.second << " out of order";
+        at = static_cast<size_t>(next - order.begin());
+        lastBore = lastWidth = -1;
+      }
+      const double d = t.Num(r, "d");
+      const double width = b.keys.size() == 3 ? t.Num(r, "b") : 0;
+      EXPECT_TRUE(d > lastBore || (d == lastBore && width > lastWidth)) << Key(t, r);
+      lastBore = d;
+      lastWidth = width;
+      std::string key;
+      for (const auto& k : b.keys) key += t.Text(r, k) + "|";
+      EXPECT_TRUE(keys.insert(key).second) << "a second row for " << key;
+
+      KvCADLib04::BearingRow row;
+      row.d = d;
+      row.da = t.Num(r, "da");
+      row.b = t.Num(r, "b");
+      row.r = t.Num(r, "r");
+      if (t.name == "轴承60000N") {
+        row.d3 = t.Num(r, "d3"), row.c = t.Num(r, "c"), row.b1 = t.Num(r, "b1"), row.r0 = t.Num(r, "r0");
+      } else if (t.name == "轴承30000") {
+        row.c = t.Num(r, "c"), row.t = t.Num(r, "t");
+      }
+      const auto flaw = KvCADLib04::SectionFlaw(SectionOf(t.name, typed ? group.first : ""), row);
+      EXPECT_FALSE(flaw) << Key(t, r) << "系列号=" << group.second << ": " << *flaw;
+    }
+    EXPECT_EQ(at, order.size() - 1) << "series missing after " << order[at].second;
+  }
+}
+
+TEST(BearingTables, EveryNeedleSeriesHasOneRingType) {
+  const auto& t = T("轴承滚针");
+  std::map<std::string, std::string> ring;
+  for (const auto& r : t.rows) {
+    const auto& inner = t.Text(r, "有无内圈");
+    EXPECT_TRUE(inner == "Y" || inner == "N") << Key(t, r);
+    EXPECT_EQ(ring.emplace(t.Text(r, "系列号"), inner).first->second, inner) << Key(t, r);
+    // NA with inner ring, RNA without
+    EXPECT_EQ(inner == "N", t.Text(r, "系列号").rfind("RNA", 0) == 0) << Key(t, r);
+  }
+}
+
+// Rows the drawings are checked with, and the groove measured to its near wall.
+TEST(BearingTables, PublishedRows) {
+  struct Check {
+    const char* table;
+    const char* kind;
+    const char* series;
+    const char* d;
+    std::map<std::string, double> values;
+  };
+  const Check checks[] = {
+      {"轴承结构参数", "60000", "02", "20", {{"da", 47}, {"b", 14}, {"r", 1}}},
+      {"轴承结构参数", "10000", "02", "25", {{"da", 52}, {"b", 15}, {"r", 1}}},
+      {"轴承结构参数", "51000", "11", "20", {{"da", 35}, {"b", 10}, {"r", 0.3}}},
+      {"轴承结构参数", "00000", "32", "20", {{"da", 47}, {"b", 20.6}}},
+      {"轴承结构参数", "双列圆柱滚子", "30", "50", {{"da", 80}, {"b", 23}}},
+      {"轴承结构参数", "圆柱滚子", "22", "50", {{"da", 90}, {"b", 23}}},
+      {"轴承60000N", "", "02", "20", {{"da", 47}, {"d3", 44.6}, {"c", 1.11}, {"b1", 1.35}, {"r0", 0.4}}},
+      {"轴承30000", "", "02", "20", {{"da", 47}, {"t", 15.25}, {"b", 14}, {"c", 12}, {"r", 1}}},
+      {"轴承滚针", "", "RNA49", "20", {{"da", 37}, {"b", 17}}},
+  };
+  for (const auto& c : checks) {
+    const auto& t = T(c.table);
+    auto it = std::find_if(t.rows.begin(), t.rows.end(), [&](const Row& r) {
+      return t.Text(r, "系列号") == c.series && t.Text(r, "d") == c.d && (!*c.kind || t.Text(r, "类型") == c.kind);
+    });
+    ASSERT_NE(it, t.rows.end()) << c.table << " " << c.series << " " << c.d;
+    for (const auto& [column, value] : c.values)
+      EXPECT_DOUBLE_EQ(t.Num(*it, column), value) << c.table << "." << column;
+  }
 }
 
 TEST(Catalogue, HoldsEveryCodeWithASizeList) {

@@ -23,6 +23,7 @@
 #include "platform/dxf/Dxf.h"
 #include "platform/registry/Store.h"
 #include "tests/drafting/sheet/SheetFixture.h"
+#include "tests/tools/ServerCatalogue.h"
 
 namespace KvCADLib02::testing {
 namespace {
@@ -191,34 +192,25 @@ class SheetThroughTheHost : public ::testing::TestWithParam<kv::db::Engine> {
       Setting("用户类型", "个人用户");
       return;
     }
-    const auto local = kvtest::PgConnectionString();
-    if (!local) GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
-    // The server deployment opens the catalogue Kv信息库 with the credentials' login.
-    const std::string server = std::string(std::getenv("KV_PG_HOST")) + ":" +
-                               (std::getenv("KV_PG_PORT") ? std::getenv("KV_PG_PORT") : "5432");
+    const auto login = kvtest::ServerCatalogue::FromEnvironment();
+    if (!login) GTEST_SKIP() << "no PostgreSQL server (KV_PG_HOST is not set)";
+    // The server deployment opens the catalogue Kv信息库 with the credentials' login; the
+    // catalogue is loaded afresh and held for this test alone, as the other tests on it do.
     Setting("用户类型", "网络用户");
-    Setting("SQLServer服务器IP地址", server);
+    Setting("SQLServer服务器IP地址", login->Server());
     const fs::path credentials = Installed() / "KvCAD" / "credentials";
-    std::ofstream(credentials, std::ios::trunc)
-        << "DatabaseUser = " << (std::getenv("KV_PG_USER") ? std::getenv("KV_PG_USER") : "kvtest") << "\n"
-        << "DatabasePassword = " << (std::getenv("KV_PG_PASSWORD") ? std::getenv("KV_PG_PASSWORD") : "") << "\n"
-        << "LocalDatabasePassword = \n";
+    std::ofstream(credentials, std::ios::trunc) << "DatabaseUser = " << login->user << "\n"
+                                                << "DatabasePassword = " << login->password << "\n"
+                                                << "LocalDatabasePassword = \n";
     ::chmod(credentials.c_str(), 0600);
-    server_ = std::make_unique<kv::db::Connection>();
-    std::string text = *local;
-    text.replace(text.find("Initial Catalog=") + 16, text.find(';', text.find("Initial Catalog=")) -
-                                                         text.find("Initial Catalog=") - 16,
-                 "Kv信息库");
-    server_->Open(text);
-    kv::dbsetup::CreateSchema(*server_, fs::path(KVCAD_SOURCE_DIR) / "data" / "KvCAD.SQL");
-    kv::dbsetup::LoadSeed(*server_, fs::path(KVCAD_SOURCE_DIR) / "data" / "seed");
-    server_->Execute(R"(DELETE FROM "零件属性" WHERE "代号" = ?)", code_);
+    catalogue_ = std::make_unique<kvtest::ServerCatalogue>(*login, fs::path(KVCAD_SOURCE_DIR) / "data");
   }
   void TearDown() override {
     Setting("用户类型", "个人用户");
-    if (server_) server_->Execute(R"(DELETE FROM "零件属性" WHERE "代号" = ?)", code_);
+    catalogue_.reset();
   }
   kv::db::Connection& Db() {
+    if (catalogue_) return catalogue_->Connection();
     if (!server_) {
       server_ = std::make_unique<kv::db::Connection>();
       server_->OpenLocalFile(Installed() / "KvCAD" / "DB" / "KvCAD.db");
@@ -227,6 +219,7 @@ class SheetThroughTheHost : public ::testing::TestWithParam<kv::db::Engine> {
   }
   std::string code_;
   std::unique_ptr<kv::db::Connection> server_;
+  std::unique_ptr<kvtest::ServerCatalogue> catalogue_;
 };
 
 TEST_P(SheetThroughTheHost, FramedSheetWithTitleBlockRequirementsAndSearch) {

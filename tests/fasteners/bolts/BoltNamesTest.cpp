@@ -3,6 +3,7 @@
 #include <set>
 
 #include "fasteners/Lib04.h"
+#include "fasteners/bearings/Bearing.h"
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -24,6 +25,18 @@ TEST(PartBlockNames, WholeAndFractionalSizes) {
       {"GB14", 10, 50, "Z", "GB141050Z"},     {"GB2673", 10, 16, "", "GB26731016"},
   };
   for (const auto& c : cases) EXPECT_EQ(PartBlockName(c.word, c.d, c.L, c.view), c.want);
+}
+
+TEST(PartBlockNames, BearingsAsTheirSectionsNameThem) {
+  using KvCADLib04::BearingName;
+  EXPECT_EQ(BearingName("Bear60000", "02", "A", 20), "Bear6000002A20");
+  EXPECT_EQ(BearingName("Bear60000N", "02", "B", 20), "Bear60000N02B20");
+  EXPECT_EQ(BearingName("Bear8000", "11", "A", 10), "Bear800011A10");
+  EXPECT_EQ(BearingName("Bear30000", "02", "A", 17.5), "Bear3000002A17.5");
+  EXPECT_EQ(BearingName("BearGZ", "NA49", "A", 20, 17), "BearGZNA49A2017");
+  EXPECT_EQ(BearingName("BearGZ", "RNA49", "B", 20, 12.5), "BearGZRNA49B2012.5");
+  // without inner ring, in a series that holds both ring types
+  EXPECT_EQ(BearingName("BearGZ", "NA49", "A", 22, 17, true), "BearGZNA49A2217N");
 }
 
 TEST(LengthLists, PiecesAsTheListShowsThem) {
@@ -130,6 +143,36 @@ TEST_F(BoltTest, NoTwoPartsShareABlockName) {
     for (double L : lengths(rs)) add(RivetName("GB870", rs.Fields("d").Double(), L), "GB870");
   });
   EXPECT_GT(parts - bolts, 1000);
+
+  // The bearings too: every row of every table in both variants, the needles with their width.
+  using KvCADLib04::BearingName;
+  const int smallParts = parts;
+  const std::pair<const char*, const char*> structure[] = {
+      {"60000", "Bear60000"}, {"51000", "Bear8000"}, {"70000", "Bear70000"}, {"10000", "Bear10000"},
+      {"00000", "Bear00000"}, {"双列圆柱滚子", "BearSLGZ"}, {"圆柱滚子", "BearYZGZ"}};
+  for (const auto& [kind, prefix] : structure) {
+    int rows = 0;
+    kv::db::Recordset rs;
+    rs.Open("SELECT \"系列号\", \"d\" FROM \"轴承结构参数\" WHERE \"类型\" = ?", cn, std::string(kind));
+    for (; !rs.Eof(); rs.MoveNext(), ++rows)
+      for (const char* variant : {"A", "B"})
+        add(BearingName(prefix, rs.Fields("系列号").Text(), variant, rs.Fields("d").Double()), prefix);
+    EXPECT_GT(rows, 0) << kind;
+  }
+  rows("SELECT \"系列号\", \"d\" FROM \"轴承60000N\"", [&](auto& rs) {
+    for (const char* variant : {"A", "B"})
+      add(BearingName("Bear60000N", rs.Fields("系列号").Text(), variant, rs.Fields("d").Double()), "Bear60000N");
+  });
+  rows("SELECT \"系列号\", \"d\" FROM \"轴承30000\"", [&](auto& rs) {
+    for (const char* variant : {"A", "B"})
+      add(BearingName("Bear30000", rs.Fields("系列号").Text(), variant, rs.Fields("d").Double()), "Bear30000");
+  });
+  rows("SELECT \"系列号\", \"d\", \"b\" FROM \"轴承滚针\"", [&](auto& rs) {
+    for (const char* variant : {"A", "B"})
+      add(BearingName("BearGZ", rs.Fields("系列号").Text(), variant, rs.Fields("d").Double(), rs.Fields("b").Double()),
+          "BearGZ");
+  });
+  EXPECT_GT(parts - smallParts, 1500);
 }
 
 }  // namespace

@@ -309,6 +309,21 @@ TEST_P(QueryFormsTest, SizeKeysRefuseASecondRowForTheSameSize) {
       {"INSERT INTO \"普通螺纹基本尺寸\" (\"序\", \"d\", \"kind\", \"p\") VALUES (?, ?, ?, ?)",
        {Variant(4), Variant(12.0), Variant("细"), Variant(1.5)}, {Variant(5), Variant(12.0), Variant("细"), Variant(1.5)},
        {Variant(6), Variant(12.0), Variant("细"), Variant(1.25)}},
+      // The bearings: one row per type, series and bore; the needles per width too.
+      {"INSERT INTO \"轴承结构参数\" (\"序\", \"类型\", \"系列号\", \"d\") VALUES (?, ?, ?, ?)",
+       {Variant(1), Variant("60000"), Variant("02"), Variant(20.0)},
+       {Variant(2), Variant("60000"), Variant("02"), Variant(20.0)},
+       {Variant(3), Variant("70000"), Variant("02"), Variant(20.0)}},
+      {"INSERT INTO \"轴承60000N\" (\"序\", \"系列号\", \"d\") VALUES (?, ?, ?)",
+       {Variant(1), Variant("02"), Variant(20.0)}, {Variant(2), Variant("02"), Variant(20.0)},
+       {Variant(3), Variant("03"), Variant(20.0)}},
+      {"INSERT INTO \"轴承30000\" (\"序\", \"系列号\", \"d\") VALUES (?, ?, ?)",
+       {Variant(1), Variant("02"), Variant(20.0)}, {Variant(2), Variant("02"), Variant(20.0)},
+       {Variant(3), Variant("02"), Variant(17.5)}},
+      {"INSERT INTO \"轴承滚针\" (\"序\", \"系列号\", \"d\", \"b\", \"有无内圈\") VALUES (?, ?, ?, ?, ?)",
+       {Variant(1), Variant("NA49"), Variant(20.0), Variant(17.0), Variant("Y")},
+       {Variant(2), Variant("NA49"), Variant(20.0), Variant(17.0), Variant("N")},
+       {Variant(3), Variant("NA49"), Variant(20.0), Variant(30.0), Variant("Y")}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cn.ExecuteParams(c.insert, c.first), 1) << c.insert;

@@ -260,6 +260,8 @@ TEST_P(SetupTest, BadSeedNamesTheSpotAndLoadsNothing) {
       {"GB70.csv", "d,d\n8,8\n", {"GB70.csv", "重复"}},
       {"没有的表.csv", "a\n1\n", {"没有的表"}},
       {"产品结构.csv", "结点序号\n1.5\n", {"产品结构.csv", "第 2 行", "整数"}},
+      // a second row for a size key
+      {"轴承滚针.csv", "系列号,d,b,da,r,有无内圈\nNA49,20,17,37,0.3,Y\nNA49,20,17,38,0.3,N\n", {"轴承滚针.csv", "第 3 行"}},
   };
   for (const auto& c : cases) {
     const fs::path seed = Seed({{"A材料.csv", ""}, {c.file, c.text}});

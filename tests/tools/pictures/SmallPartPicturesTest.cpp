@@ -22,21 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using kv::testing::PartsTest;
 
-// The clipped hatch lines of a picture, per hatch: the sign of dx·dy of their first line on
-// screen (+1 for "\", -1 for "/"), in drawing order.
-std::vector<int> HatchDirections(const Picture& p) {
-  std::vector<int> out;
-  for (const auto& n : p.drawn) {
-    if (std::string(n.name()) != "g" || !n.attribute("clip-path")) continue;
-    const auto line = n.child("line");
-    if (!line) continue;
-    const double dx = line.attribute("x2").as_double() - line.attribute("x1").as_double();
-    const double dy = line.attribute("y2").as_double() - line.attribute("y1").as_double();
-    out.push_back(dx * dy > 0 ? 1 : -1);
-  }
-  return out;
-}
-
 TEST_F(PartsTest, TheGeneratorDrawsEveryPictureTheDialogsNameAndNothingElse) {
   std::map<std::string, std::vector<kvtest::Shown>> dialogs;
   const std::pair<std::string, std::vector<kv::com::MemberInfo>> members[] = {

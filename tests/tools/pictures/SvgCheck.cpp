@@ -62,4 +62,17 @@ std::array<double, 2> ArcCentre(double x1, double y1, const PathStep& arc) {
   return {c * cxp - s * cyp + (x1 + x2) / 2, s * cxp + c * cyp + (y1 + y2) / 2};
 }
 
+std::vector<int> HatchDirections(const Picture& p) {
+  std::vector<int> out;
+  for (const auto& n : p.drawn) {
+    if (std::string(n.name()) != "g" || !n.attribute("clip-path")) continue;
+    const auto line = n.child("line");
+    if (!line) continue;
+    const double dx = line.attribute("x2").as_double() - line.attribute("x1").as_double();
+    const double dy = line.attribute("y2").as_double() - line.attribute("y1").as_double();
+    out.push_back(dx * dy > 0 ? 1 : -1);
+  }
+  return out;
+}
+
 }  // namespace kvtest

@@ -41,4 +41,8 @@ std::array<double, 2> ArcCentre(double x1, double y1, const PathStep& arc);
 // The numbers of an attribute such as stroke-dasharray or viewBox.
 std::vector<double> Numbers(const char* text);
 
+// The clipped hatch lines of a picture, per hatch: the sign of dx·dy of their first line on
+// screen (+1 for "\", -1 for "/"), in drawing order.
+std::vector<int> HatchDirections(const Picture& p);
+
 }  // namespace kvtest
