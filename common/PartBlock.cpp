@@ -39,7 +39,22 @@ std::string PartName(const std::string& word, const std::string& sizes) {
 
 std::string PartBlockName(const std::string& word, double d, std::optional<double> L,
                           const std::string& viewLetter) {
-  return PartName(word, SizeText(d) + (L ? SizeText(*L) : std::string()) + viewLetter);
+  return PartBlockId(word, d, L, viewLetter).name;
+}
+
+PartId PartIdOf(const std::string& word, std::initializer_list<std::string> values) {
+  std::string together, apart = word;
+  for (const auto& value : values) {
+    together += value;
+    if (!value.empty()) apart += " " + value;
+  }
+  return {PartName(word, together), apart};
+}
+
+PartId PartBlockId(const std::string& word, double d, std::optional<double> L,
+                   const std::string& viewLetter) {
+  return L ? PartIdOf(word, {SizeText(d), SizeText(*L), viewLetter})
+           : PartIdOf(word, {SizeText(d), viewLetter});
 }
 
 std::vector<std::string> LengthEntries(const std::string& lengthList) {
@@ -60,6 +75,20 @@ PartFrame::PartFrame(PartModule& lib, std::string blkName) : lib_(lib) {
   if (auto blk = lib_.AcadDoc->GetBlocks().Find(lib_.BlkName); blk && !blk->IsLayout()) {
     lib_.BlkFound = true;
     lib_.BlkName = blk->Name();  // insert the definition under the name it has
+  }
+}
+
+PartFrame::PartFrame(PartModule& lib, const PartId& id) : lib_(lib), drawnFor_(id.drawnFor) {
+  lib_.BlkFound = false;
+  for (int n = 1;; ++n) {
+    lib_.BlkName = n == 1 ? id.name : id.name + "_" + std::to_string(n);
+    const auto blk = lib_.AcadDoc->GetBlocks().Find(lib_.BlkName);
+    if (!blk || blk->IsLayout()) return;
+    if (blk->Comments.empty() || blk->Comments == drawnFor_) {
+      lib_.BlkFound = true;
+      lib_.BlkName = blk->Name();
+      return;
+    }
   }
 }
 
@@ -179,6 +208,7 @@ void PartFrame::Build(const std::function<void(kv::cad::Block&)>& draw) {
   lib_.PartBlk = build.Get();
   try {
     draw(*lib_.PartBlk);
+    lib_.PartBlk->Comments = drawnFor_;
   } catch (...) {
     lib_.PartBlk.reset();
     throw;

@@ -57,6 +57,20 @@ std::string PartName(const std::string& word, const std::string& sizes);
 std::string PartBlockName(const std::string& word, double d, std::optional<double> L,
                           const std::string& viewLetter);
 
+// A part block's name and what its definition is drawn for: the word and each value apart
+// ("GB5782 36 5 Z"), kept as the definition's description. A name runs the values together,
+// so typed values can give two parts one name (M3×65 and M36×5 are both "GB5782365Z").
+struct PartId {
+  std::string name;
+  std::string drawnFor;
+  operator const std::string&() const { return name; }
+};
+// The name of PartName(word, values run together) and the values apart.
+PartId PartIdOf(const std::string& word, std::initializer_list<std::string> values);
+// PartBlockName's name, with its values apart.
+PartId PartBlockId(const std::string& word, double d, std::optional<double> L,
+                   const std::string& viewLetter);
+
 // The pieces of a LengthList as a length list shows them: the pieces before a comma as they
 // are, the last one trimmed (an empty text gives one empty entry).
 std::vector<std::string> LengthEntries(const std::string& lengthList);
@@ -71,6 +85,10 @@ class PartFrame {
   // Steps 1 and 2: BlkName and BlkFound (names compared without regard to letter case, as the
   // host's block table compares them).
   PartFrame(PartModule& lib, std::string blkName);
+  // The same for a definition that keeps what it is drawn for: one of that name drawn for
+  // another part is not reused, and the part takes the name with "_2", "_3", ... instead.
+  // A definition that says nothing of what it is drawn for (an older drawing's) is reused.
+  PartFrame(PartModule& lib, const PartId& id);
 
   bool Found() const { return lib_.BlkFound; }
 
@@ -104,6 +122,7 @@ class PartFrame {
 
  private:
   PartModule& lib_;
+  std::string drawnFor_;
 };
 
 // The given layers (by default "CEN", "OBJ", "OTH", "HID") through KvCAD.CreateLayer.

@@ -16,6 +16,7 @@ using kv::libcore::kInsertPrompt;
 using kv::libcore::kRefusal;
 using kv::libcore::LengthEntries;
 using kv::libcore::NeedsSeparator;
+using kv::libcore::PartBlockId;
 using kv::libcore::PartBlockName;
 using kv::libcore::PartFrame;
 using kv::libcore::PartWords;

@@ -12,7 +12,7 @@ constexpr double kPi = 3.14159;
 
 void Bolt::DrawGB819(double d, double L) {
   auto& lib = Lib04();
-  PartFrame part(lib, PartBlockName("GB819", d, L, ""));
+  PartFrame part(lib, PartBlockId("GB819", d, L, ""));
   if (!part.Found()) {
     const auto row = part.LookUp("GB819", "", d, {"k", "dk"});
     if (!row) return;
@@ -43,8 +43,8 @@ void Bolt::DrawGB14801(double d, double L, const std::string& ViewCode, const st
   auto& lib = Lib04();
   CreatePartLayers(lib);  // first of all: they exist even when the block is reused
   const bool front = ViewCode == "Z";
-  PartFrame part(lib, front ? PartBlockName(StdCode, d, L, ViewCode)
-                            : PartBlockName(StdCode, d, std::nullopt, ViewCode));
+  PartFrame part(lib, front ? PartBlockId(StdCode, d, L, ViewCode)
+                            : PartBlockId(StdCode, d, std::nullopt, ViewCode));
   if (!part.Found()) {
     const auto row = part.LookUp("GB14_801", StdCode, d, {"dk", "k", "c", "f", "b"});
     if (!row) return;
@@ -130,7 +130,7 @@ void Bolt::DrawGB14801(double d, double L, const std::string& ViewCode, const st
 
 void Bolt::DrawGB818(double d, double L) {
   auto& lib = Lib04();
-  PartFrame part(lib, PartBlockName("GB818", d, L, ""));
+  PartFrame part(lib, PartBlockId("GB818", d, L, ""));
   if (!part.Found()) {
     const auto row = part.LookUp("GB818", "", d, {"c", "da", "t", "rf", "k", "dk"});
     if (!row) return;
@@ -181,7 +181,7 @@ void Bolt::DrawGB818(double d, double L) {
 
 void Bolt::DrawGB2673(double d, double L) {
   auto& lib = Lib04();
-  PartFrame part(lib, PartBlockName("GB2673", d, L, ""));
+  PartFrame part(lib, PartBlockId("GB2673", d, L, ""));
   if (!part.Found()) {
     const auto row = part.LookUp("GB2673", "", d, {"k", "dk", "a", "t", "b", "r"});
     if (!row) return;

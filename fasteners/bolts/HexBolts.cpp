@@ -29,7 +29,7 @@ void Bolt::DrawGB5783(double d, double L, const std::string& ViewCode) {
 void Bolt::DrawHexBolt(const char* word, double d, double L, const std::string& ViewCode) {
   auto& lib = Lib04();
   const bool front = ViewCode == "Z";
-  PartFrame part(lib, front ? PartBlockName(word, d, L, "Z") : PartBlockName(word, d, std::nullopt, "C"));
+  PartFrame part(lib, front ? PartBlockId(word, d, L, "Z") : PartBlockId(word, d, std::nullopt, "C"));
   if (!part.Found()) {
     const bool fullThread = std::string(word) == "GB5783";
     const auto row = part.LookUp("GB5782_5783", word, d, {"b", "k", "s"});
@@ -64,7 +64,7 @@ void Bolt::DrawHexBolt(const char* word, double d, double L, const std::string& 
 void Bolt::DrawGB70(double d, double L, const std::string& ViewCode) {
   auto& lib = Lib04();
   const bool front = ViewCode == "Z";
-  PartFrame part(lib, front ? PartBlockName("GB70", d, L, "Z") : PartBlockName("GB70", d, std::nullopt, "C"));
+  PartFrame part(lib, front ? PartBlockId("GB70", d, L, "Z") : PartBlockId("GB70", d, std::nullopt, "C"));
   if (!part.Found()) {
     const auto row = part.LookUp("GB70", "", d, {"b", "dk", "k", "s", "t"});
     if (!row) return;

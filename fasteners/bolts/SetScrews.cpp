@@ -45,7 +45,7 @@ void DrawSocketEnd(Lib04Module& lib, kv::cad::Block& blk, double w, double d, do
 
 void Bolt::DrawGB71(double d, double L) {
   auto& lib = Lib04();
-  PartFrame part(lib, PartBlockName("GB71", d, L, ""));
+  PartFrame part(lib, PartBlockId("GB71", d, L, ""));
   if (!part.Found()) {
     const auto row = part.LookUp("GB71_78_80", "GB71", d, {"dt", "n", "t"});
     if (!row) return;
@@ -74,7 +74,7 @@ void Bolt::DrawGB71(double d, double L) {
 
 void Bolt::DrawGB75(double d, double L) {
   auto& lib = Lib04();
-  PartFrame part(lib, PartBlockName("GB75", d, L, ""));
+  PartFrame part(lib, PartBlockId("GB75", d, L, ""));
   if (!part.Found()) {
     const auto row = part.LookUp("GB75_79", "GB75", d, {"dp", "s", "t", "z"});
     if (!row) return;
@@ -115,8 +115,8 @@ void Bolt::DrawSocketSetScrew(const char* word, double d, double L, const std::s
   auto& lib = Lib04();
   const std::string standard = word;
   const bool front = ViewCode == "Z";
-  PartFrame part(lib, front ? PartBlockName(standard, d, L, "Z")
-                            : PartBlockName(standard, d, std::nullopt, "C"));
+  PartFrame part(lib, front ? PartBlockId(standard, d, L, "Z")
+                            : PartBlockId(standard, d, std::nullopt, "C"));
   if (!part.Found()) {
     const bool dog = standard == "GB79";
     const auto row = dog ? part.LookUp("GB75_79", standard, d, {"dp", "s", "t", "z", "djz"})

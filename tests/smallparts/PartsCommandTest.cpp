@@ -406,6 +406,51 @@ TEST_F(PartsTest, ReuseFindsADefinitionWhateverItsLetterCase) {
   for (const char* layer : {"OBJ", "CEN", "OTH", "HID"}) EXPECT_TRUE(doc->Layers().Find(layer)) << layer;
 }
 
+// Typed values can run together into another part's name (a pin of d 1, L 210 and one of
+// d 12, L 10 are both "GB1171210"): each gets a definition drawn as it alone would be, which
+// its own later runs reuse; the part drawn first keeps the name.
+TEST_F(PartsTest, PartsWhoseNamesRunTogetherKeepDefinitionsOfTheirOwn) {
+  struct Case { const char* command; const char* dialog; const char* first; const char* second; const char* name; };
+  const Case cases[] = {
+      {"Pin.GB117", "FrmGB117", "set CboDia 1\nset CboLen 210\n", "set CboDia 12\nset CboLen 10\n", "GB1171210"},
+      {"Pin.GB119", "FrmGB119", "set CboDia 1\nset CboLen 210\n", "set CboDia 12\nset CboLen 10\n", "GB8119_861210"},
+      {"Rivet.GB867", "FrmGB867", "set CboDia 1\nset CboLen 610\n", "set CboDia 16\nset CboLen 10\n", "GB8671610"},
+      {"Rivet.GB870", "FrmGB870", "set CboDia 1\nset CboLen 610\n", "set CboDia 16\nset CboLen 10\n", "GB8701610"},
+      {"Key.GB1096", "FrmGB1096", "choose CboB 5\nset CboL 50\nset CboAng 90\n", "choose CboB 5\nset CboL 509\n",
+       "G1096555090Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto run = [&](const char* lines) {
+      EXPECT_EQ(Run(c.command, std::string("dialog ") + c.dialog + "\n" + lines + "click CmdOK\n"), 0);
+      return References().back()->Definition();
+    };
+    auto clear = [&] {
+      for (const auto& ref : References()) ref->Delete();
+      std::vector<std::string> names;
+      for (const auto& blk : doc->GetBlocks())
+        if (!blk->IsLayout()) names.push_back(blk->Name());
+      for (const auto& name : names) doc->GetBlocks().Remove(name);
+    };
+    const auto alone = run(c.second);
+    ASSERT_EQ(alone->Name(), c.name);
+    const auto shapes = ShapesOf(*alone);
+    clear();
+
+    const auto first = run(c.first);
+    EXPECT_EQ(first->Name(), c.name);
+    const auto second = run(c.second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(SameShapes(shapes, ShapesOf(*second)));
+    EXPECT_EQ(run(c.second), second);
+    EXPECT_EQ(run(c.first), first);
+    EXPECT_EQ(Definitions(), 2);
+    EXPECT_TRUE(Messages().empty());
+    ExpectAuditPasses();
+    clear();
+  }
+}
+
 TEST_F(PartsTest, OnlyTheShoulderRingAndTheKeyMakeLayersForAReusedDefinition) {
   doc->GetBlocks().Add({0, 0, 0}, "GB932");
   EXPECT_EQ(Run("Ring.GB93", "dialog FrmGB93\nclick CmdOK\n"), 0);

@@ -254,6 +254,52 @@ TEST_F(BoltTest, SecondRunReusesTheDefinitionWithoutALookup) {
   EXPECT_EQ(KvCADLib04::Lib04().Cn, nullptr);  // only the dialog's own, closed again
 }
 
+// Typed sizes can run together into another size's name (M3×65 and M36×5 are both
+// "GB5782365Z"): each size gets a definition drawn as it alone would be, which its own later
+// runs reuse; the size drawn first keeps the name.
+TEST_F(BoltTest, SizesWhoseNamesRunTogetherKeepDefinitionsOfTheirOwn) {
+  struct Case { const char* method; const char* first[2]; const char* second[2]; const char* name; };
+  const Case cases[] = {
+      {"GB5782", {"3", "65"}, {"36", "5"}, "GB5782365Z"},
+      {"GB70", {"3", "65"}, {"36", "5"}, "GB70365Z"},
+      {"GB78", {"2", "45"}, {"24", "5"}, "GB78245Z"},
+      {"GB5783", {"4", "25"}, {"42", "5"}, "GB5783425Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    auto run = [&](const char* const size[2]) {
+      EXPECT_EQ(Run(c.method, std::string("dialog Frm") + c.method + "\nset CboDia " + size[0] + "\nset CboLen " +
+                                  size[1] + "\nclick CmdOK\n"),
+                0);
+      return References().back()->Definition();
+    };
+    auto clear = [&] {
+      for (const auto& ref : References()) ref->Delete();
+      while (Definitions() > 0)
+        for (const auto& blk : doc->GetBlocks())
+          if (!blk->IsLayout()) {
+            doc->GetBlocks().Remove(blk->Name());
+            break;
+          }
+    };
+    const auto alone = run(c.second);
+    ASSERT_EQ(alone->Name(), c.name);
+    const auto shapes = ShapesOf(*alone);
+    clear();
+
+    const auto first = run(c.first);
+    EXPECT_EQ(first->Name(), c.name);
+    const auto second = run(c.second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(SameShapes(shapes, ShapesOf(*second)));
+    EXPECT_EQ(run(c.second), second);
+    EXPECT_EQ(run(c.first), first);
+    EXPECT_EQ(Definitions(), 2);
+    EXPECT_TRUE(Messages().empty());
+    clear();
+  }
+}
+
 TEST_F(BoltTest, ReuseFindsADefinitionWhateverItsLetterCase) {
   doc->GetBlocks().Add({0, 0, 0}, "gb819520");
   EXPECT_EQ(Run("GB819", "dialog FrmGB819\nchoose CboDia 5\nchoose CboLen 20\nclick CmdOK\n"), 0);
