@@ -122,10 +122,7 @@ void EnsureCredentials(const fs::path& file, std::ostream& out) {
   }
 }
 
-}  // namespace
-
-void Setup(const fs::path& rootIn, std::ostream& shown) {
-  std::ostringstream out;
+void SetupSteps(const fs::path& rootIn, std::ostringstream& out) {
   const fs::path root = fs::absolute(rootIn).lexically_normal();
   const fs::path tree = root / "KvCAD";
   const fs::path data = DataFolder();
@@ -172,9 +169,21 @@ void Setup(const fs::path& rootIn, std::ostream& shown) {
   EnsureLibraries(store, out);
   EnsurePrograms(store, out);
   EnsureCredentials(registry::Credentials::DefaultPath(root), out);
+}
+
+}  // namespace
+
+void Setup(const fs::path& rootIn, std::ostream& shown) {
+  std::ostringstream out;
+  try {
+    SetupSteps(rootIn, out);
+  } catch (...) {
+    shown << out.str();  // what the run changed before it stopped
+    throw;
+  }
   shown << out.str();
   if (out.str().empty()) shown << "setup: nothing to change\n";
-  shown << "setup: install tree at " << tree.string() << "\n";
+  shown << "setup: install tree at " << (fs::absolute(rootIn).lexically_normal() / "KvCAD").string() << "\n";
 }
 
 }  // namespace kv::host

@@ -159,6 +159,28 @@ TEST(Setup, RefusesShippedFilesThatWouldReplaceTheUsersOwn) {
   }
 }
 
+// A run that stops at a file it may not replace still says what it changed before.
+TEST(Setup, ARunThatStopsSaysWhatItChangedBefore) {
+  TempDir t;
+  const fs::path shipped = t.path / "shipped", root = t.path / "root";
+  const fs::path frame = fs::path("KvCAD") / U8("图框") / U8("分区") / "A3.dxf";
+  fs::create_directories((shipped / frame).parent_path());
+  WriteText(shipped / frame, "frame 1");
+  ScopedEnv env("KVCAD_SHIPPED_DIR", shipped.string());
+  ASSERT_EQ(Kvcad({"setup", "--root", root.string()}).code, 0);
+
+  WriteText(shipped / frame, "frame 2");
+  fs::permissions(root / frame, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path db = root / "ZnCAD" / "DB" / "KvCAD.db";
+  fs::remove(db);
+  const RunResult r = Kvcad({"setup", "--root", root.string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, HasSubstr("write-protected"));
+  EXPECT_TRUE(fs::is_regular_file(db));
+  EXPECT_THAT(r.out, HasSubstr("created the database " + db.string()));
+  EXPECT_EQ(ReadText(root / frame), "frame 1");
+}
+
 TEST(Setup, NamesEachProgramByItsAbsolutePathOrLeavesItEmpty) {
   const fs::path root = InstalledRoot();
   const char* key = "SoftWare\\Kv工作室\\KvCAD\\2008";
