@@ -14,6 +14,7 @@
 #include "smallparts/RingForms.h"
 #include "smallparts/Rivet.h"
 #include "tests/smallparts/PartsFixture.h"
+#include "tests/tools/PartCommands.h"
 
 namespace kv::testing {
 namespace {
@@ -421,33 +422,14 @@ TEST_F(PartsTest, PartsWhoseNamesRunTogetherKeepDefinitionsOfTheirOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    auto run = [&](const char* lines) {
-      EXPECT_EQ(Run(c.command, std::string("dialog ") + c.dialog + "\n" + lines + "click CmdOK\n"), 0);
+    ExpectDefinitionsOfTheirOwn(*doc, c.name, [&](int part) {
+      EXPECT_EQ(Run(c.command, std::string("dialog ") + c.dialog + "\n" + (part == 0 ? c.first : c.second) +
+                                   "click CmdOK\n"),
+                0);
+      if (part == 1 && PartDefinitions(*doc) == 2) ExpectAuditPasses();
       return References().back()->Definition();
-    };
-    auto clear = [&] {
-      for (const auto& ref : References()) ref->Delete();
-      std::vector<std::string> names;
-      for (const auto& blk : doc->GetBlocks())
-        if (!blk->IsLayout()) names.push_back(blk->Name());
-      for (const auto& name : names) doc->GetBlocks().Remove(name);
-    };
-    const auto alone = run(c.second);
-    ASSERT_EQ(alone->Name(), c.name);
-    const auto shapes = ShapesOf(*alone);
-    clear();
-
-    const auto first = run(c.first);
-    EXPECT_EQ(first->Name(), c.name);
-    const auto second = run(c.second);
-    EXPECT_NE(second, first);
-    EXPECT_TRUE(SameShapes(shapes, ShapesOf(*second)));
-    EXPECT_EQ(run(c.second), second);
-    EXPECT_EQ(run(c.first), first);
-    EXPECT_EQ(Definitions(), 2);
+    });
     EXPECT_TRUE(Messages().empty());
-    ExpectAuditPasses();
-    clear();
   }
 }
 

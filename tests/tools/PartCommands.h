@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "platform/forms/Script.h"
 #include "platform/forms/ScriptDriver.h"
 #include "platform/registry/Store.h"
+#include "tests/tools/Shapes.h"
 
 namespace kv::testing {
 
@@ -98,6 +100,35 @@ inline std::vector<std::string> MessageBoxes(const kv::forms::MemoryTranscript& 
   for (const auto& [kind, text] : transcript.Lines())
     if (kind == "msgbox") out.push_back(text);
   return out;
+}
+
+// Two parts whose typed values run together into the block name `name`: part 1 drawn alone
+// shows what it must look like; drawn after part 0 it gets a definition of its own that looks
+// so, and each part's later runs reuse their own. `draw(p)` runs part p and gives the
+// definition of the reference it made. The drawing is left empty.
+inline void ExpectDefinitionsOfTheirOwn(kv::cad::Document& doc, const std::string& name,
+                                        const std::function<std::shared_ptr<kv::cad::Block>(int)>& draw) {
+  const auto clear = [&] {
+    for (const auto& ref : ModelReferences(doc)) ref->Delete();
+    std::vector<std::string> names;
+    for (const auto& blk : doc.GetBlocks())
+      if (!blk->IsLayout()) names.push_back(blk->Name());
+    for (const auto& n : names) doc.GetBlocks().Remove(n);
+  };
+  const auto alone = draw(1);
+  ASSERT_EQ(alone->Name(), name);
+  const auto shapes = ShapesOf(*alone);
+  clear();
+
+  const auto first = draw(0);
+  EXPECT_EQ(first->Name(), name);
+  const auto second = draw(1);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(SameShapes(shapes, ShapesOf(*second)));
+  EXPECT_EQ(draw(1), second);
+  EXPECT_EQ(draw(0), first);
+  EXPECT_EQ(PartDefinitions(doc), 2);
+  clear();
 }
 
 // Saves the drawing as `out` and has the independent reader audit it; the file is removed.

@@ -6,6 +6,7 @@
 #include "fasteners/bolts/FrmBoltSize.h"
 #include "platform/vb/Conversions.h"
 #include "tests/fasteners/bolts/BoltFixture.h"
+#include "tests/tools/PartCommands.h"
 
 namespace kv::testing {
 namespace {
@@ -267,36 +268,14 @@ TEST_F(BoltTest, SizesWhoseNamesRunTogetherKeepDefinitionsOfTheirOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
-    auto run = [&](const char* const size[2]) {
+    ExpectDefinitionsOfTheirOwn(*doc, c.name, [&](int part) {
+      const char* const* size = part == 0 ? c.first : c.second;
       EXPECT_EQ(Run(c.method, std::string("dialog Frm") + c.method + "\nset CboDia " + size[0] + "\nset CboLen " +
                                   size[1] + "\nclick CmdOK\n"),
                 0);
       return References().back()->Definition();
-    };
-    auto clear = [&] {
-      for (const auto& ref : References()) ref->Delete();
-      while (Definitions() > 0)
-        for (const auto& blk : doc->GetBlocks())
-          if (!blk->IsLayout()) {
-            doc->GetBlocks().Remove(blk->Name());
-            break;
-          }
-    };
-    const auto alone = run(c.second);
-    ASSERT_EQ(alone->Name(), c.name);
-    const auto shapes = ShapesOf(*alone);
-    clear();
-
-    const auto first = run(c.first);
-    EXPECT_EQ(first->Name(), c.name);
-    const auto second = run(c.second);
-    EXPECT_NE(second, first);
-    EXPECT_TRUE(SameShapes(shapes, ShapesOf(*second)));
-    EXPECT_EQ(run(c.second), second);
-    EXPECT_EQ(run(c.first), first);
-    EXPECT_EQ(Definitions(), 2);
+    });
     EXPECT_TRUE(Messages().empty());
-    clear();
   }
 }
 
