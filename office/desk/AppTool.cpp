@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/PartBlock.h"
 #include "office/desk/DeskModule.h"
 #include "office/desk/FrmAbout.h"
 #include "office/desk/FrmAddCard.h"
@@ -21,17 +22,7 @@ using namespace desktools;
 
 namespace {
 
-// A desk command's own trap: what cannot start is said, anything else ends it quietly.
-template <class F>
-void Quietly(F&& f) {
-  try {
-    f();
-  } catch (const kv::forms::ScriptError&) {
-    throw;
-  } catch (const vb::Error&) {
-    // the command ends without a word, as the desk tools do
-  }
-}
+using kv::libcore::Quietly;
 
 // Starts the program at `program` with `args` in `folder`, or says why it cannot.
 void Start(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
@@ -71,7 +62,7 @@ void AppTool::Pad() { StartConfigured(kv::registry::kTextEditorProgram, "记事�
 void AppTool::MsPaint() { StartConfigured(kv::registry::kPaintProgram, "画图程序"); }
 
 void AppTool::Alarm() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   Quietly([&] {
     kv::libcore::AttachCad(lib);
     const fs::path alarm = kv::os::InstalledName(lib.AcadApp->Path() + "\\KvCAD\\App\\Alarm");
@@ -82,7 +73,7 @@ void AppTool::Alarm() {
 }
 
 void AppTool::HelpKvCAD() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   Quietly([&] {
     BindApplication(lib);
     fs::path page, viewer;
@@ -97,7 +88,7 @@ void AppTool::HelpKvCAD() {
 }
 
 void AppTool::AboutKvCAD() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   Quietly([&] {
     BindApplication(lib);
     FrmAbout::Instance().Show(kv::forms::Modal);
@@ -106,43 +97,43 @@ void AppTool::AboutKvCAD() {
 
 void AppTool::TodayKvCAD() {
   Quietly([&] {
-    kv::libcore::AttachCad(Desk());
+    kv::libcore::AttachCad(Lib03());
     FrmNotice::Instance().Show(kv::forms::Modal);
   });
 }
 
 void AppTool::SearchTel() {
   Quietly([&] {
-    kv::libcore::AttachCad(Desk());
+    kv::libcore::AttachCad(Lib03());
     FrmTel::Instance().Show(kv::forms::Modal);
   });
 }
 
 void AppTool::SearchWord() {
   Quietly([&] {
-    kv::libcore::AttachCad(Desk());
+    kv::libcore::AttachCad(Lib03());
     FrmWord::Instance().Show(kv::forms::Modal);
   });
 }
 
 void AppTool::AddCard() {
   Quietly([&] {
-    kv::libcore::AttachCad(Desk());
+    kv::libcore::AttachCad(Lib03());
     FrmAddCard::Instance().Show(kv::forms::Modal);
   });
 }
 
 void AppTool::SeekCard_Private() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   Quietly([&] {
     kv::libcore::AttachCad(lib);
-    lib.CardBookMode = "Private";
+    Desk().CardBookMode = "Private";
     FrmSeekCard::Instance().Show(kv::forms::Modal);
   });
 }
 
 void AppTool::SeekCard_Public() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   Quietly([&] {
     kv::libcore::AttachCad(lib);
     std::string kind;
@@ -150,7 +141,7 @@ void AppTool::SeekCard_Public() {
     if (kind == "个人用户")
       return Feedback("公用名片库在网络版的共享数据库（SQL Server）中，个人用户的安装没有公用名片库；"
                       "私用名片请用“私用名片查询”。");
-    lib.CardBookMode = "Public";
+    Desk().CardBookMode = "Public";
     FrmSeekCard::Instance().Show(kv::forms::Modal);
   });
 }

@@ -39,7 +39,7 @@ fs::path PrivateCardFile() {
   return fs::path(folder) / "KvCAD" / "DB" / "KvCAD.db";
 }
 
-std::shared_ptr<kv::db::Connection> OpenCardBook(DeskModule& lib, bool privateBook) {
+std::shared_ptr<kv::db::Connection> OpenCardBook(Lib03Module& lib, bool privateBook) {
   if (!privateBook) {
     const auto [user, pwd] = kv::libcore::DatabaseLogin(lib);
     return lib.KvObj.SetCn(user, pwd);

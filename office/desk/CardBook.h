@@ -20,7 +20,7 @@ inline constexpr const char* kPublicCard = "公用";
 std::filesystem::path PrivateCardFile();
 // The book of private cards, or the one SetCn gives (the public book, or in the local
 // deployment the same local file).
-std::shared_ptr<kv::db::Connection> OpenCardBook(DeskModule& lib, bool privateBook);
+std::shared_ptr<kv::db::Connection> OpenCardBook(Lib03Module& lib, bool privateBook);
 
 // A card's texts, one per column of the table but ID (录入人, 录入日期, 姓名, 性别, 职务, 职称,
 // 单位名称, 单位地址, 单位电话, 单位邮编, 宅电, 手机, 传真, Mail, 类型, 备注), named as the boxes are.

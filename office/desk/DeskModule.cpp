@@ -6,14 +6,14 @@
 
 namespace KvCADLib03 {
 
-DeskModule& Desk() {
-  static DeskModule module("KvCADLib03");
-  return module;
+DeskState& Desk() {
+  static DeskState state;
+  return state;
 }
 
 namespace desktools {
 
-void BindApplication(DeskModule& lib) {
+void BindApplication(Lib03Module& lib) {
   if (lib.AcadBound == "Y") return;
   auto app = std::dynamic_pointer_cast<kv::cad::Application>(kv::com::GetObject("AutoCAD.Application"));
   if (!app)

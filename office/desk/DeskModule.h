@@ -1,12 +1,13 @@
 #pragma once
-// The library-wide state of the command hooks and desk tools of KvCADLib03, with the message
-// and error conventions their commands and dialogs share. It lives as long as the library
-// stays loaded: the command-to-layer table is held here only.
+// What the command hooks and desk tools of KvCADLib03 keep beside the library module (Lib03():
+// AcadApp, AcadBound, AcadDoc, KvObj ...), with the message and error conventions their
+// commands and dialogs share. It lives as long as the library stays loaded: the command-to-layer
+// table is held here only.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/LibModule.h"
+#include "office/Lib03.h"
 #include "platform/forms/Script.h"
 #include "platform/vb/Error.h"
 
@@ -18,8 +19,7 @@ struct AutoLayerEntry {
   bool operator==(const AutoLayerEntry&) const = default;
 };
 
-struct DeskModule : kv::libcore::LibModule {
-  using LibModule::LibModule;
+struct DeskState {
   // Off and empty when the library loads; only a confirmed FrmAutoLayer changes them.
   bool AutoLayerOn = false;
   std::vector<AutoLayerEntry> AutoLayerTable;
@@ -27,12 +27,12 @@ struct DeskModule : kv::libcore::LibModule {
   std::string CardBookMode;
 };
 
-DeskModule& Desk();
+DeskState& Desk();
 
 namespace desktools {
 
 // The hooks bind the running application themselves (never starting one), without a KvObj.
-void BindApplication(DeskModule& lib);
+void BindApplication(Lib03Module& lib);
 
 // A message box with the stop icon: "反馈信息" for what the user must change, "出错信息"
 // for a failure, with its reason.

@@ -68,7 +68,7 @@ void FrmAddCard::Form_Activate() {
 void FrmAddCard::CmdAdd_Click() {
   if (TxtName.Text().empty()) return Feedback("“姓名”不能为空！");
   if (!TxtMail.Text().empty() && TxtMail.Text().find('@') == std::string::npos) return Feedback("“Mail”输入有误！");
-  auto& lib = Desk();
+  auto& lib = Lib03();
   const bool isPrivate = CboKind.Text() != kPublicCard;
   if (!isPrivate) {
     std::string kind;

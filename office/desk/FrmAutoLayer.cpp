@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using namespace desktools;
 
 namespace {
-std::string CadFolder() { return Desk().AcadApp->Path(); }
+std::string CadFolder() { return Lib03().AcadApp->Path(); }
 }  // namespace
 
 FrmAutoLayer::FrmAutoLayer() : FormOf("FrmAutoLayer") {

@@ -19,7 +19,7 @@ void FrmNotice::Design() {
 }
 
 void FrmNotice::Form_Activate() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   kv::libcore::CommandData closing(lib);
   // The date is text, "yyyy/mm/dd", compared as stored.
   const std::string today = kv::vb::Format(kv::vb::Today(), "yyyy/mm/dd");

@@ -92,8 +92,8 @@ void FrmSeekCard::Form_Activate() {
   CboSym.Clear();
   for (const auto& op : kv::libcore::QueryCondition::Operators()) CboSym.AddItem(op);
   CboSym.SetListIndex(0);
-  auto& lib = Desk();
-  const bool privateBook = lib.CardBookMode != "Public";
+  auto& lib = Lib03();
+  const bool privateBook = Desk().CardBookMode != "Public";
   const bool opened = Said(privateBook ? "无法打开私用名片库" : "无法打开公用名片库", [&] {
     cn_ = OpenCardBook(lib, privateBook);
     columns_.clear();

@@ -17,7 +17,7 @@ namespace {
 void Search(forms::ListView& list, const std::string& typed, const char* table,
             const std::vector<const char*>& searched, const char* order, const std::vector<const char*>& shown,
             const char* none) {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   kv::libcore::CommandData closing(lib);
   Said("查找失败", [&] {
     lib.OpenCn();

@@ -18,14 +18,14 @@ namespace {
 constexpr const char* kDelSys = "DelSys";
 
 // Refusing a command: the warning, then the host undoes its step once it has ended.
-void Refuse(DeskModule& lib) {
+void Refuse(Lib03Module& lib) {
   kv::forms::MsgBox("不能直接使用AutoCAD命令对此对象进行删除或属性编辑操作！", kv::forms::vbCritical | kv::forms::vbOKOnly,
                     "警告信息");
   lib.AcadDoc->SendCommand("undo\r1\r");
 }
 
-void RestoreLayer(DeskModule& lib, vb::Variant& curLayer, vb::Variant& layerChanged) {
-  if (!layerChanged.AsBool() || !lib.AutoLayerOn) return;
+void RestoreLayer(Lib03Module& lib, vb::Variant& curLayer, vb::Variant& layerChanged) {
+  if (!layerChanged.AsBool() || !Desk().AutoLayerOn) return;
   lib.AcadDoc->SetActiveLayer(curLayer.As<cad::Layer>());
   layerChanged = vb::Variant(false);
 }
@@ -51,7 +51,7 @@ bool desktools::IsProtectedReference(const cad::Entity& e) {
 }
 
 void System::SetAutoLayer() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   kv::libcore::AttachCad(lib);
   FrmAutoLayer::Instance().Show(kv::forms::Modal);
 }
@@ -59,7 +59,7 @@ void System::SetAutoLayer() {
 void System::StartLayer(std::string commandName, vb::Variant& curLayer, vb::Variant& blkRef,
                         vb::Variant& layerChanged, vb::Variant& bomNum, vb::Variant& idNum) {
   (void)idNum;
-  auto& lib = Desk();
+  auto& lib = Lib03();
   try {
     BindApplication(lib);
     lib.AcadDoc = lib.AcadApp->ActiveDocument();
@@ -76,10 +76,11 @@ void System::StartLayer(std::string commandName, vb::Variant& curLayer, vb::Vari
         slots.push_back(empty);
       }
     }
-    if (!lib.AutoLayerOn || lib.AutoLayerTable.empty()) return;
+    const DeskState& state = Desk();
+    if (!state.AutoLayerOn || state.AutoLayerTable.empty()) return;
     layerChanged = vb::Variant(false);
     const AutoLayerEntry* hit = nullptr;
-    for (const auto& entry : lib.AutoLayerTable)
+    for (const auto& entry : state.AutoLayerTable)
       if (entry.command == u) {
         hit = &entry;
         break;
@@ -97,7 +98,7 @@ void System::StartLayer(std::string commandName, vb::Variant& curLayer, vb::Vari
 
 void System::EndLayer(std::string commandName, vb::Variant& curLayer, vb::Variant& blkRef,
                       vb::Variant& layerChanged, vb::Variant& bomNum, vb::Variant& idNum) {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   BindApplication(lib);
   lib.AcadDoc = lib.AcadApp->ActiveDocument();
   if (!IsEraseOrEdit(commandName)) {
@@ -106,7 +107,7 @@ void System::EndLayer(std::string commandName, vb::Variant& curLayer, vb::Varian
   }
   // An erase or edit listed in the table gets its layer back too, however the check ends.
   struct Restore {
-    DeskModule& lib;
+    Lib03Module& lib;
     vb::Variant& cur;
     vb::Variant& changed;
     ~Restore() {
@@ -148,7 +149,7 @@ void System::EndLayer(std::string commandName, vb::Variant& curLayer, vb::Varian
 }
 
 void System::TreatSave() {
-  auto& lib = Desk();
+  auto& lib = Lib03();
   BindApplication(lib);
   std::optional<std::string> value = ReadOption(kZoomOnSaveOption);
   if (!value) {

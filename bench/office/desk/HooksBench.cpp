@@ -102,7 +102,7 @@ BENCHMARK(BM_HooksAroundOtherCommand)->Arg(10000)->Arg(1000000)->Unit(benchmark:
 void BM_Binding(benchmark::State& state) {
   auto& b = Bench::Get();
   b.Drawing(10000);
-  auto& lib = KvCADLib03::Desk();
+  auto& lib = KvCADLib03::Lib03();
   for (auto _ : state)
     for (int hook = 0; hook < 2; ++hook) {
       lib.AcadBound.clear();

@@ -185,14 +185,12 @@ void DeskToolsTest::SetUp() {
   input = std::make_shared<cad::QueueInputDriver>();
   doc->Utility().SetInputDriver(input);
   running = std::make_unique<kv::com::ActiveObjectRegistration>(reg, "AutoCAD.Application", app);
-  auto& lib = Desk();
+  auto& lib = Lib03();
   lib.CloseCn();
   lib.AcadBound.clear();
   lib.AcadApp.reset();
   lib.AcadDoc.reset();
-  lib.AutoLayerOn = false;
-  lib.AutoLayerTable.clear();
-  lib.CardBookMode.clear();
+  Desk() = DeskState{};
 }
 
 void DeskToolsTest::TearDown() {
@@ -208,7 +206,7 @@ void DeskToolsTest::TearDown() {
   if (!leftOpen) {
     EXPECT_EQ(DeskToolsKvCAD::OpenConnections(), 0) << "a connection was left open";
   }
-  Desk().CloseCn();
+  Lib03().CloseCn();
   running.reset();
   try {
     kvtest::DropFresh(*server, schema);

@@ -165,7 +165,7 @@ TEST_P(HooksTest, AnAttributeEditOfTheTitleBlockIsRefused) {
 }
 
 TEST_P(HooksTest, AutomaticLayersSwitchForTheirCommandsAndComeBack) {
-  kv::libcore::AttachCad(Desk());
+  kv::libcore::AttachCad(Lib03());
   auto& lib = Desk();
   struct Case {
     const char* name;
@@ -207,7 +207,7 @@ TEST_P(HooksTest, AutomaticLayersSwitchForTheirCommandsAndComeBack) {
 }
 
 TEST_P(HooksTest, AStartHookThatCannotSwitchSaysSoOnTheCommandLine) {
-  kv::libcore::AttachCad(Desk());
+  kv::libcore::AttachCad(Lib03());
   Desk().AutoLayerOn = true;
   Desk().AutoLayerTable = {{"LINE", "A<B"}};
   Command("LINE", [] {});

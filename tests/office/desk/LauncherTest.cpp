@@ -121,7 +121,7 @@ TEST_P(LauncherTest, TheHelpPageIsTheViewersOneArgumentWhateverItsPathHolds) {
   app = kv::cad::Application::Create(other.string());
   doc = app->NewDocument();
   running = std::make_unique<kv::com::ActiveObjectRegistration>(kv::com::Registry::Current(), "AutoCAD.Application", app);
-  Desk().AcadBound.clear();
+  Lib03().AcadBound.clear();
   const fs::path viewer = Recorder(dir->path() / "viewer");
   Program("帮助浏览程序", viewer.string());
   ASSERT_EQ(Run("AppTool.HelpKvCAD", ""), 0);
