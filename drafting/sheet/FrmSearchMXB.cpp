@@ -111,9 +111,7 @@ void FrmSearchMXB::Joiner(forms::OptionButton& option, const char* word) {
 }
 
 void FrmSearchMXB::CmdFind_Click() {
-  if (condition_.Empty()) return ShowFeedback("请先输入查询条件！");
-  if (!condition_.IsValid())
-    return ShowFeedback("查询条件有误（条件之间须用And或Or连接，Not只能放在条件之前，条件不能以连接词结尾）！");
+  if (const std::string why = condition_.Refusal(); !why.empty()) return ShowFeedback(why);
   LstViewStatus.ClearItems();
   Said([&] {
     const auto where = condition_.Where(cn_->SqlDialect(), columns_);

@@ -138,9 +138,7 @@ void FrmSeekCard::Joiner(forms::OptionButton& option, const char* word) {
 }
 
 void FrmSeekCard::CmdFind_Click() {
-  if (condition_.Empty()) return Feedback("请先输入查询条件！");
-  if (!condition_.IsValid())
-    return Feedback("查询条件有误（条件之间须用And或Or连接，Not只能放在条件之前，条件不能以连接词结尾）！");
+  if (const std::string why = condition_.Refusal(); !why.empty()) return Feedback(why);
   LView.ClearItems();
   cardId_ = 0;
   cardRow_ = 0;
