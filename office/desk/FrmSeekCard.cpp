@@ -1,5 +1,6 @@
 #include "office/desk/FrmSeekCard.h"
 
+#include "common/ConditionBuilder.h"
 #include "office/desk/CardBook.h"
 #include "platform/db/Recordset.h"
 
@@ -20,17 +21,8 @@ const std::vector<const char*>& CardColumns() {
 
 FrmSeekCard::FrmSeekCard() : FormOf("FrmSeekCard") {
   SetCloseBox(false);
-  CmdAdd.Click = [this] {
-    condition_.AddTerm(CboNode.Text(), CboSym.Text(), TxtNode.Text());
-    TxtCond.SetText(condition_.Text());
-  };
-  OptAnd.Click = [this] { Joiner(OptAnd, "And"); };
-  OptOr.Click = [this] { Joiner(OptOr, "Or"); };
-  OptNot.Click = [this] { Joiner(OptNot, "Not"); };
-  CmdClear.Click = [this] {
-    condition_.Clear();
-    TxtCond.SetText("");
-  };
+  kv::libcore::WireConditionBuilder(condition_,
+                                    {CboNode, CboSym, TxtNode, CmdAdd, OptAnd, OptOr, OptNot, TxtCond, CmdClear});
   CmdFind.Click = [this] { CmdFind_Click(); };
   LView.ItemClick = [this](forms::ListItem& item) { ShowCard(item); };
   CmdEdit.Click = [this] { CmdEdit_Click(); };
@@ -127,14 +119,6 @@ void FrmSeekCard::Form_Unload(int& cancel) {
   condition_.Clear();
   cardId_ = 0;
   cardRow_ = 0;
-}
-
-void FrmSeekCard::Joiner(forms::OptionButton& option, const char* word) {
-  // Pressed only for this click, so every click adds one joiner.
-  if (!option.Value()) return;
-  condition_.AddJoiner(word);
-  TxtCond.SetText(condition_.Text());
-  option.SetValue(false);
 }
 
 void FrmSeekCard::CmdFind_Click() {

@@ -83,7 +83,6 @@ class FrmSeekCard : public kv::forms::FormOf<FrmSeekCard> {
   void Form_Unload(int& cancel) override;
 
  private:
-  void Joiner(kv::forms::OptionButton& option, const char* word);
   void CmdFind_Click();
   void ShowCard(kv::forms::ListItem& item);
   void CmdEdit_Click();

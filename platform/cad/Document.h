@@ -224,7 +224,7 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
       return added.empty() && erased.empty() && modified.empty() && blocksAdded.empty() &&
              blocksRemoved.empty() && blocksRenamed.empty();
     }
-    std::unordered_set<const Entity*> erasedHere;  // the entities of `erased`, by address
+    std::unordered_set<const Entity*> erasedHere;  // every entity the step erased, by address
     // What was added or snapshotted in this step, by address (checked live, since an address
     // can be reused once its entity is gone).
     std::unordered_map<const Entity*, std::weak_ptr<Entity>> seen;
