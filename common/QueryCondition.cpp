@@ -67,6 +67,12 @@ std::string QueryCondition::Text() const {
   return out;
 }
 
+std::string QueryCondition::Refusal() const {
+  if (Empty()) return "请先输入查询条件！";
+  if (!IsValid()) return "查询条件有误（条件之间须用And或Or连接，Not只能放在条件之前，条件不能以连接词结尾）！";
+  return {};
+}
+
 bool QueryCondition::IsValid() const {
   bool wantTerm = true;  // at the start and after And/Or/Not a term (or a Not) must follow
   for (const auto& item : items_) {

@@ -40,6 +40,9 @@ class QueryCondition {
   std::string Text() const;
   // [Not ...] term, then any number of And/Or [Not ...] term.
   bool IsValid() const;
+  // What the search dialogs say instead of searching ("请先输入查询条件！" for an empty
+  // condition, the grammar for an invalid one), or "" when the condition can run.
+  std::string Refusal() const;
 
   struct Sql {
     std::string where;  // for "WHERE <where>"

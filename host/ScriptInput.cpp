@@ -72,8 +72,8 @@ std::optional<Point3> ParsePoint(std::string text, const Point3& base, bool allo
 }  // namespace
 
 bool IsInputVerb(const std::string& verb) {
-  static const char* const kVerbs[] = {"point", "pick", "select", "window", "crossing", "string",
-                                       "real",  "int",  "keyword", "enter", "space", "esc",
+  static const char* const kVerbs[] = {"point", "pick", "select", "window", "crossing", "previous",
+                                       "string", "real", "int", "keyword", "enter", "space", "esc",
                                        "rightclick"};
   return std::find(std::begin(kVerbs), std::end(kVerbs), verb) != std::end(kVerbs);
 }
@@ -111,7 +111,7 @@ std::string ExpectedAnswers(const InputQuery& q) {
   if (q.kind == InputKind::String) e = "'string TEXT'";
   if (TakesPick(q.kind)) e = "'pick X,Y' or 'pick #HANDLE'";
   if (q.kind == InputKind::SelectOnScreen)
-    e = "'select #H ...', 'window X1,Y1 X2,Y2', 'crossing X1,Y1 X2,Y2' or 'pick X,Y'";
+    e = "'select #H ...', 'window X1,Y1 X2,Y2', 'crossing X1,Y1 X2,Y2', 'previous' or 'pick X,Y'";
   if (q.kind == InputKind::Keyword || !q.keywords.empty())
     e += std::string(e.empty() ? "" : ", ") + "'keyword WORD'";
   return e + ", 'enter', 'space', 'esc' or 'rightclick'";
@@ -195,6 +195,11 @@ std::optional<InputAnswer> ParseInputLine(const kv::forms::ScriptLine& line, con
     }
     if (list.empty()) return refuse("\"" + line.text + "\" names no entity");
     return InputAnswer::OfEntities(std::move(list));
+  }
+  if (verb == "previous") {
+    if (q.kind != InputKind::SelectOnScreen) return wrongKind();
+    if (!rest.empty()) return refuse("\"" + line.text + "\" takes nothing after 'previous'");
+    return InputAnswer::OfPrevious();
   }
   if (verb == "window" || verb == "crossing") {
     if (q.kind != InputKind::SelectOnScreen) return wrongKind();

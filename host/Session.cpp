@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "host/CadCommands.h"
 #include "host/Paths.h"
 #include "host/Template.h"
 #include "platform/dxf/Dxf.h"
@@ -105,24 +106,28 @@ void Session::OpenDrawing(const std::string& path) {
   if (path.empty()) {
     doc_ = app_->NewDocument();
     ApplyStandardTemplate(*doc_);
-    return;
+  } else {
+    const std::string file = cad::DxfPathOf(path);
+    if (!os::FileExists(file)) throw BadInput(vb::kErrFileNotFound, "no drawing " + file);
+    try {
+      doc_ = app_->Open(fs::absolute(file).string());
+    } catch (const std::bad_alloc&) {
+      vb::Raise(vb::kErrOutOfMemory, "the drawing " + file + " does not fit in memory");
+    } catch (const vb::Error& e) {
+      if (e.Number() == vb::kErrOutOfMemory) throw;  // the machine's limit, not a bad file
+      throw BadInput(e.Number(), "cannot read the drawing " + file + ": " + e.Description());
+    }
   }
-  const std::string file = cad::DxfPathOf(path);
-  if (!os::FileExists(file)) throw BadInput(vb::kErrFileNotFound, "no drawing " + file);
-  try {
-    doc_ = app_->Open(fs::absolute(file).string());
-  } catch (const std::bad_alloc&) {
-    vb::Raise(vb::kErrOutOfMemory, "the drawing " + file + " does not fit in memory");
-  } catch (const vb::Error& e) {
-    if (e.Number() == vb::kErrOutOfMemory) throw;  // the machine's limit, not a bad file
-    throw BadInput(e.Number(), "cannot read the drawing " + file + ": " + e.Description());
-  }
+  // What a command sends runs after it, as the host's command line takes it.
+  doc_->QueueSentCommands(true);
 }
 
 CommandRef Session::Resolve(const std::string& name) const {
+  if (const CadCommand* host = FindCadCommand(name)) return {"", host->name};
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-    throw BadInput(vb::kErrInvalidCall, "\"" + name + "\" is not a command: write CLASS.METHOD");
+    throw BadInput(vb::kErrInvalidCall, "\"" + name + "\" is not a command: write CLASS.METHOD, or one of the host's "
+                                        "commands (kvcad commands lists them)");
   const std::string cls = name.substr(0, dot), method = name.substr(dot + 1);
   std::vector<com::Registry::ClassInfo> found;
   for (const auto& c : registry_.Classes()) {
@@ -153,6 +158,7 @@ CommandRef Session::Resolve(const std::string& name) const {
 
 std::vector<std::string> Session::CommandNames() const {
   std::vector<std::string> out;
+  for (const auto& c : CadCommands()) out.push_back(c.name);
   for (const auto& c : registry_.Classes())
     for (const auto& m : c.members)
       if (m.kind == com::MemberKind::Method && NotACommand(c, m).empty()) out.push_back(c.progId + "." + m.name);
@@ -161,6 +167,25 @@ std::vector<std::string> Session::CommandNames() const {
 
 void Session::CallSystem(const char* member) {
   if (system_) com::Invoke(system_, member);
+}
+
+void Session::CallHook(const char* member, const std::string& commandName) {
+  if (!system_) return;
+  com::Args args{vb::Variant(commandName), hooks_.curLayer, hooks_.blkRef, hooks_.layerChanged, hooks_.bomNum,
+                 hooks_.idNum};
+  // Written back even when the hook fails: what it did before the failure stays.
+  struct Back {
+    com::Args& args;
+    HookVariables& v;
+    ~Back() {
+      v.curLayer = args[1];
+      v.blkRef = args[2];
+      v.layerChanged = args[3];
+      v.bomNum = args[4];
+      v.idNum = args[5];
+    }
+  } back{args, hooks_};
+  com::Invoke(system_, member, args);
 }
 
 template <class F>
@@ -189,25 +214,77 @@ Outcome Session::Guarded(F&& work) {
   return Outcome::Done;
 }
 
+Outcome Session::RunStep(const std::string& name, const std::function<void()>& work) {
+  // The object the command erased or changed last, as the model notifies it; an attribute
+  // counts as its block reference.
+  int32_t touched = 0;
+  const int listener = doc_->AddListener(
+      {nullptr, nullptr, [&](int32_t id) { touched = id; },
+       [&](int32_t id) {
+         touched = id;
+         if (auto e = doc_->EntityById(id); e && e->Kind() == cad::EntityKind::Attribute)
+           if (const cad::Entity* owner = e->Ident().ownerEntity) touched = owner->Ident().objectId;
+       },
+       nullptr});
+  struct Step {
+    cad::Document& doc;
+    int listener;
+    explicit Step(cad::Document& d, const std::string& n, int l) : doc(d), listener(l) { doc.StartCommand(n); }
+    ~Step() {
+      doc.RemoveListener(listener);
+      doc.EndCommand();
+    }
+  } step(*doc_, name, listener);
+  modified_ = true;
+  Outcome outcome = Guarded([&] {
+    CallHook("StartLayer", name);
+    work();
+  });
+  if (outcome == Outcome::ScriptFailed) return outcome;
+  // The end hook runs however the command ended, so a layer it switched comes back.
+  hooks_.idNum = vb::Variant(touched);
+  const Outcome end = Guarded([&] { CallHook("EndLayer", name); });
+  return outcome == Outcome::Done ? end : outcome;
+}
+
 Outcome Session::Run(const CommandRef& command) {
   transcript_.Line("command", command.Text());
   const std::vector<forms::Form*> before = forms::OpenFormsByOpening();
-  Outcome outcome;
-  {
-    struct Step {
-      cad::Document& doc;
-      explicit Step(cad::Document& d, const std::string& name) : doc(d) { doc.StartCommand(name); }
-      ~Step() { doc.EndCommand(); }
-    } step(*doc_, command.Text());
-    modified_ = true;
-    outcome = Guarded([&] {
-      CallSystem("StartLayer");
-      auto object = registry_.CreateObject(command.progId);
-      com::Invoke(object, command.method);
-      CallSystem("EndLayer");
-    });
-  }
+  Outcome outcome = RunStep(command.Text(), [&] {
+    if (command.IsHostCommand()) {
+      try {
+        FindCadCommand(command.method)->run(*doc_);
+      } catch (const cad::InputEnded&) {
+        // Esc or an empty answer cancels the host's own command without a word.
+      }
+      return;
+    }
+    auto object = registry_.CreateObject(command.progId);
+    com::Invoke(object, command.method);
+  });
   if (outcome == Outcome::Done) transcript_.Line("done", command.Text());
+  // What was sent runs after the command's step has ended, each text a command with its hooks
+  // (so an "undo" undoes the command that sent it); a text may send more, within reason.
+  for (int round = 0; round < 16 && outcome != Outcome::ScriptFailed; ++round) {
+    const auto sent = doc_->TakeSentCommands();
+    if (sent.empty()) break;
+    for (const auto& text : sent) {
+      const std::string name = cad::Document::SentCommandName(text);
+      transcript_.Line("command", name);
+      const Outcome o = RunStep(name, [&] {
+        // What the command line shows of a text a command sent: "undo 1".
+        std::string shown = text;
+        for (char& c : shown)
+          if (c == '\r') c = ' ';
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        doc_->Utility().Prompt("命令: " + shown);
+        doc_->RunSentCommand(text);
+      });
+      if (o == Outcome::Done) transcript_.Line("done", name);
+      if (o == Outcome::ScriptFailed || (o == Outcome::Failed && outcome == Outcome::Done)) outcome = o;
+      if (o == Outcome::ScriptFailed) break;
+    }
+  }
   for (forms::Form* f : forms::OpenFormsByOpening())
     if (!f->IsModal() && std::find(before.begin(), before.end(), f) == before.end())
       transcript_.Line("window", WindowTitle(*f) + " stays open");

@@ -26,9 +26,21 @@ class BadInput : public kv::vb::Error {
 };
 
 struct CommandRef {
-  std::string progId;  // "KvCADLib04.Bolt"
-  std::string method;  // "GB5782"
-  std::string Text() const { return progId + "." + method; }
+  std::string progId;  // "KvCADLib04.Bolt"; empty for the host's own commands
+  std::string method;  // "GB5782", or the host's "ERASE"
+  bool IsHostCommand() const { return progId.empty(); }
+  // What the transcript and the command hooks call it: "KvCADLib04.Bolt.GB5782", "ERASE".
+  std::string Text() const { return progId.empty() ? method : progId + "." + method; }
+};
+
+// The variables the host keeps for the command hooks between StartLayer and EndLayer, for as
+// long as it runs: the hooks take them by reference (the command's name by value).
+struct HookVariables {
+  kv::vb::Variant curLayer;
+  kv::vb::Variant blkRef;
+  kv::vb::Variant layerChanged{false};
+  kv::vb::Variant bomNum{kv::vb::Array{}};
+  kv::vb::Variant idNum{int32_t{0}};
 };
 
 enum class Outcome { Done, Failed, ScriptFailed };
@@ -51,15 +63,20 @@ class Session {
   void OpenDrawing(const std::string& path);
   std::shared_ptr<kv::cad::Document> Drawing() const { return doc_; }
 
-  // "Bolt.GB5782" or "KvCADLib04.Bolt.GB5782"; unknown, ambiguous or no command (a member
-  // of the shared services, a hook, a method that takes arguments) raises BadInput.
+  // "ERASE" (the host's own), "Bolt.GB5782" or "KvCADLib04.Bolt.GB5782"; unknown, ambiguous
+  // or no command (a member of the shared services, a hook, a method that takes arguments)
+  // raises BadInput.
   CommandRef Resolve(const std::string& name) const;
-  // The commands of the command libraries, "ProgID.Method" each.
+  // The host's own commands, then the command libraries' ("ProgID.Method" each).
   std::vector<std::string> CommandNames() const;
 
-  // Runs one command inside the host contract. A run-time error that leaves the command is
-  // reported to the transcript with its number; a script that cannot answer is ScriptFailed.
+  // Runs one command inside the host contract: one undo step, with System.StartLayer before
+  // and System.EndLayer after it (the hook variables by reference, IDNum set from the model's
+  // notifications in between); then what the hooks or the command sent with SendCommand, each
+  // as a command of its own. A run-time error that leaves the command or a hook is reported to
+  // the transcript with its number; a script that cannot answer is ScriptFailed.
   Outcome Run(const CommandRef& command);
+  const HookVariables& Hooks() const { return hooks_; }
   // Runs handlers of the windows commands left open, with no command around them (no hooks,
   // no undo step); their errors are reported as a failed command's.
   Outcome Handle(const std::function<void()>& work);
@@ -76,6 +93,9 @@ class Session {
 
  private:
   void CallSystem(const char* member);
+  void CallHook(const char* member, const std::string& commandName);
+  // One command step with the hooks around `work`.
+  Outcome RunStep(const std::string& name, const std::function<void()>& work);
   template <class F>
   Outcome Guarded(F&& work);
   std::filesystem::path root_;
@@ -85,6 +105,7 @@ class Session {
   std::shared_ptr<kv::cad::Document> doc_;
   std::unique_ptr<kv::com::ActiveObjectRegistration> active_;
   kv::vb::ObjectPtr system_;
+  HookVariables hooks_;
   std::optional<std::string> scriptFailure_;
   bool modified_ = false;
 };

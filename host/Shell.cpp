@@ -138,7 +138,9 @@ class ShellInput : public cad::InputDriver {
       case K::String: return "string " + typed;
       case K::Keyword: return "keyword " + typed;
       case K::Entity: case K::SubEntity: return "pick " + typed;
-      case K::SelectOnScreen: return (typed[0] == '#' ? "select " : "pick ") + typed;
+      case K::SelectOnScreen:
+        if (com::NameEquals(typed, "p")) return "previous";
+        return (typed[0] == '#' ? "select " : "pick ") + typed;
     }
     return typed;
   }
@@ -156,6 +158,7 @@ const char* const kHelp =
     "window NAME    work that window ('done' comes back here)\n"
     "quit           leave (asks before losing changes; closes the open windows)\n"
     "At a prompt: x,y  @dx,dy  a number or word  Enter (empty line)  esc\n"
+    "Selecting:   #H #H ...  x,y (pick)  window X1,Y1 X2,Y2  crossing X1,Y1 X2,Y2  p (previous)\n"
     "In a dialog: the actions below; 'help' shows them there too.\n";
 
 // The modeless windows open now, in the order they opened.

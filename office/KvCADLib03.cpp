@@ -1,15 +1,20 @@
 // KvCADLib03: the product-data and desk-tool commands, and the command hooks (class System,
 // which the host calls around every command and before every save).
 // Their classes register here as they are written.
+#include "office/desk/AppTool.h"
 #include "office/desk/CamDataConvert.h"
 #include "office/desk/Chain.h"
 #include "office/desk/Ink.h"
 #include "office/desk/Pulley.h"
+#include "office/desk/System.h"
 #include "office/desk/Tolerance.h"
 #include "office/desk/VPulley.h"
 #include "platform/com/Registry.h"
 
 KV_REGISTER_CLASSES(registry) {
+  // The command hooks and the desk tools.
+  registry.Register<KvCADLib03::System>("KvCADLib03.System");
+  registry.Register<KvCADLib03::AppTool>("KvCADLib03.AppTool");
   // The desk calculators.
   registry.Register<KvCADLib03::Chain>("KvCADLib03.Chain");
   registry.Register<KvCADLib03::Pulley>("KvCADLib03.Pulley");

@@ -1,5 +1,6 @@
 #include "drafting/sheet/FrmSearchMXB.h"
 
+#include "common/ConditionBuilder.h"
 #include "drafting/bom/FrmPart.h"
 #include "drafting/bom/Lib02.h"
 #include "drafting/sheet/SheetCommand.h"
@@ -18,14 +19,8 @@ bool IsRightsColumn(const std::string& name) {
 
 FrmSearchMXB::FrmSearchMXB() : FormOf("FrmSearchMXB") {
   TxtNode.KeyPress = [](int& key) { UpperCaseKey(key); };
-  CmdAdd.Click = [this] { CmdAdd_Click(); };
-  OptAnd.Click = [this] { Joiner(OptAnd, "And"); };
-  OptOr.Click = [this] { Joiner(OptOr, "Or"); };
-  OptNot.Click = [this] { Joiner(OptNot, "Not"); };
-  CmdClear.Click = [this] {
-    condition_.Clear();
-    TxtCond.SetText("");
-  };
+  kv::libcore::WireConditionBuilder(condition_,
+                                    {CboNode, CboSym, TxtNode, CmdAdd, OptAnd, OptOr, OptNot, TxtCond, CmdClear});
   CmdFind.Click = [this] { CmdFind_Click(); };
   CmdCancel.Click = [this] { Unload(); };
 }
@@ -97,23 +92,8 @@ void FrmSearchMXB::Form_Unload(int& cancel) {
   condition_.Clear();
 }
 
-void FrmSearchMXB::CmdAdd_Click() {
-  condition_.AddTerm(CboNode.Text(), CboSym.Text(), TxtNode.Text());
-  TxtCond.SetText(condition_.Text());
-}
-
-void FrmSearchMXB::Joiner(forms::OptionButton& option, const char* word) {
-  // Pressed only for this click, so every click adds one joiner.
-  if (!option.Value()) return;
-  condition_.AddJoiner(word);
-  TxtCond.SetText(condition_.Text());
-  option.SetValue(false);
-}
-
 void FrmSearchMXB::CmdFind_Click() {
-  if (condition_.Empty()) return ShowFeedback("请先输入查询条件！");
-  if (!condition_.IsValid())
-    return ShowFeedback("查询条件有误（条件之间须用And或Or连接，Not只能放在条件之前，条件不能以连接词结尾）！");
+  if (const std::string why = condition_.Refusal(); !why.empty()) return ShowFeedback(why);
   LstViewStatus.ClearItems();
   Said([&] {
     const auto where = condition_.Where(cn_->SqlDialect(), columns_);

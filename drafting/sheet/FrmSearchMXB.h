@@ -46,8 +46,6 @@ class FrmSearchMXB : public kv::forms::FormOf<FrmSearchMXB> {
   void Form_Unload(int& cancel) override;
 
  private:
-  void CmdAdd_Click();
-  void Joiner(kv::forms::OptionButton& option, const char* word);
   void CmdFind_Click();
 
   kv::libcore::QueryCondition condition_;

@@ -1,5 +1,6 @@
 #include "platform/cad/BlockReference.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/cad/Detail.h"
@@ -39,7 +40,8 @@ void CheckScale(double s) {
 std::shared_ptr<Block> BlockReference::Definition() const { Live(); return def_; }
 void BlockReference::SetDefinition(std::shared_ptr<Block> def) { def_ = std::move(def); }
 std::string BlockReference::Name() const {
-  Live();
+  // The end hook of a command reads the name of a reference that command erased.
+  if (!IsErased() || !Ident().doc || !Ident().doc->ErasedInOpenStep(*this)) Live();
   return def_ ? def_->Name() : std::string();
 }
 void BlockReference::SetName(const std::string& name) {
@@ -99,6 +101,28 @@ std::shared_ptr<Attribute> BlockReference::AppendAttribute(std::shared_ptr<Attri
   id.ownerEntity = this;
   attributes_.push_back(a);
   return a;
+}
+
+std::vector<std::shared_ptr<Entity>> BlockReference::Explode() {
+  Live();
+  Block* owner = OwnerBlock();
+  if (!owner || !def_) RaiseHost("块参照不在图形中，不能分解");
+  const double big = std::max(std::fabs(xs_), std::fabs(ys_));
+  if (std::fabs(std::fabs(xs_) - std::fabs(ys_)) > 1e-9 * big)
+    throw Error(kv::vb::kErrInvalidCall, "不能分解非等比例缩放的块参照 \"" + def_->Name() + "\"");
+  if (columnCount != 1 || rowCount != 1)
+    throw Error(kv::vb::kErrInvalidCall, "不能分解阵列插入的块参照 \"" + def_->Name() + "\"");
+  const geom::Transform t = InsertTransform();
+  // Every copy is placed before any is added, so a failure adds nothing.
+  std::vector<std::shared_ptr<Entity>> copies;
+  for (const auto& e : def_->Entities()) {
+    if (e->IsErased()) continue;
+    auto copy = e->Clone();
+    copy->TransformBy(t);
+    copies.push_back(std::move(copy));
+  }
+  for (auto& c : copies) owner->AppendEntity(c);
+  return copies;
 }
 
 geom::Transform BlockReference::InsertTransform() const {

@@ -49,6 +49,13 @@ class BlockReference : public EntityOf<BlockReference> {
   std::uint64_t seqendHandle = 0;
   std::string seqendLayer;
 
+  // Copies of the definition's entities through the insertion transform, added to the
+  // reference's owner after it (attribute definitions come as attribute definitions; the
+  // attribute references' values go, as the host's explode does). The reference stays: the
+  // caller deletes it. Refused (5) for a reference scaled unevenly or inserted in rows and
+  // columns, whose copies no similarity can place; nothing is added then.
+  std::vector<std::shared_ptr<Entity>> Explode();
+
   // Transform from definition coordinates (relative to the definition's origin) to the owner's.
   geom::Transform InsertTransform() const;
 

@@ -448,16 +448,23 @@ int Document::PurgeAll() {
   return n;
 }
 
-void Document::SendCommand(const std::string& text) {
-  const std::string t = [&] {
-    std::string s;
-    for (char c : text) s += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return s;
-  }();
-  if (t == "purge\ra\r\rn\r" || t == "-purge\ra\r\rn\r") { PurgeAll(); return; }
-  if (t == "purge\rb\r\rn\r" || t == "-purge\rb\r\rn\r") { PurgeBlocks(); return; }
-  if (t == "-dimstyle\rs\rstandard\ry\r") { SaveDimStyle("Standard"); return; }
-  if (t == "undo\r1\r") { UndoLastStep(); return; }
+namespace {
+std::string LowerAscii(const std::string& text) {
+  std::string s;
+  for (char c : text) s += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return s;
+}
+// What a sent text does, or nothing for a text the model does not carry out.
+enum class Sent { None, PurgeAll, PurgeBlocks, SaveDimStyle, Undo };
+Sent SentKind(const std::string& text) {
+  const std::string t = LowerAscii(text);
+  if (t == "purge\ra\r\rn\r" || t == "-purge\ra\r\rn\r") return Sent::PurgeAll;
+  if (t == "purge\rb\r\rn\r" || t == "-purge\rb\r\rn\r") return Sent::PurgeBlocks;
+  if (t == "-dimstyle\rs\rstandard\ry\r") return Sent::SaveDimStyle;
+  if (t == "undo\r1\r") return Sent::Undo;
+  return Sent::None;
+}
+[[noreturn]] void RefuseSent(const std::string& text) {
   std::string shown;
   for (char c : text) {
     if (c == '\r') shown += "\\r";
@@ -465,6 +472,40 @@ void Document::SendCommand(const std::string& text) {
     else shown += c;
   }
   throw Error(kv::vb::kErrInvalidCall, "不支持的命令: \"" + shown + "\"");
+}
+}  // namespace
+
+void Document::SendCommand(const std::string& text) {
+  if (SentKind(text) == Sent::None) RefuseSent(text);
+  if (queueSent_ && inCommand_) {
+    sent_.push_back(text);
+    return;
+  }
+  RunSentCommand(text);
+}
+
+std::vector<std::string> Document::TakeSentCommands() {
+  std::vector<std::string> out;
+  out.swap(sent_);
+  return out;
+}
+
+void Document::RunSentCommand(const std::string& text) {
+  switch (SentKind(text)) {
+    case Sent::PurgeAll: PurgeAll(); return;
+    case Sent::PurgeBlocks: PurgeBlocks(); return;
+    case Sent::SaveDimStyle: SaveDimStyle("Standard"); return;
+    case Sent::Undo: UndoLastStep(); return;
+    case Sent::None: break;
+  }
+  RefuseSent(text);
+}
+
+std::string Document::SentCommandName(const std::string& text) {
+  std::string name = text.substr(0, text.find('\r'));
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return name;
 }
 
 // ---- files
@@ -651,6 +692,8 @@ void Document::ZoomExtents() {
 void Document::StartCommand(const std::string& name) {
   if (inCommand_) EndCommand();
   inCommand_ = true;
+  ++stepSerial_;
+  openUndid_ = false;
   commandName_ = name;
   open_ = Step{};
   open_.name = name;
@@ -660,9 +703,12 @@ void Document::StartCommand(const std::string& name) {
 void Document::EndCommand() {
   if (!inCommand_) return;
   inCommand_ = false;
+  // A step that only undid the one before leaves nothing to undo: one step is kept.
+  const bool onlyUndid = openUndid_ && open_.Empty();
+  openUndid_ = false;
   last_ = std::move(open_);
   open_ = Step{};
-  hasLast_ = true;
+  hasLast_ = !onlyUndid;
   const std::string name = commandName_;
   Notify([&](const DocumentEvents& ev) { if (ev.commandEnded) ev.commandEnded(name); });
 }
@@ -677,6 +723,7 @@ bool Document::UndoLastStep() {
     step = std::move(last_);
     last_ = Step{};
     hasLast_ = false;
+    if (inCommand_) openUndid_ = true;
   } else {
     return false;
   }
@@ -755,6 +802,7 @@ void Document::NoteErased(const std::shared_ptr<Entity>& e, Block* owner, size_t
   if (undoing_) return;
   // An entity the same step made and erased again (a measuring text) has nothing to bring back.
   if (inCommand_ && !open_.Made(*e)) open_.erased.push_back({e, owner, index});
+  if (inCommand_) open_.erasedHere.insert(e.get());
   const int32_t id = e->Ident().objectId;
   Notify([&](const DocumentEvents& ev) { if (ev.objectErased) ev.objectErased(id); });
 }
@@ -804,10 +852,14 @@ void Document::Notify(const std::function<void(const DocumentEvents&)>& f) const
   for (const auto& [id, ev] : copy) f(ev);
 }
 
+bool Document::ErasedInOpenStep(const Entity& e) const {
+  return inCommand_ && e.IsErased() && open_.erasedHere.count(&e) > 0;
+}
+
 std::vector<std::shared_ptr<Entity>> Document::PreviousSelection() const {
   std::vector<std::shared_ptr<Entity>> out;
   for (const auto& w : previous_)
-    if (auto e = w.lock(); e && !e->IsErased()) out.push_back(e);
+    if (auto e = w.lock(); e && (!e->IsErased() || ErasedInOpenStep(*e))) out.push_back(e);
   return out;
 }
 void Document::SetPreviousSelection(const std::vector<std::shared_ptr<Entity>>& items) {

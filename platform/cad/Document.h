@@ -107,7 +107,7 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
 
   void Regen(int which = 0);  // clears every highlight
   int RegenCount() const { return regens_; }
-  // Only the fixed scripts the system sends:
+  // Only the fixed scripts the system sends (run at once, unless queued: see QueueSentCommands):
   //   "purge\ra\r\rn\r", "-purge\ra\r\rn\r"   purge every unreferenced named object
   //   "purge\rb\r\rn\r", "-purge\rb\r\rn\r"   purge unreferenced block definitions
   //   "-dimstyle\rs\rstandard\ry\r"           save the DIM* variables over "Standard"
@@ -115,6 +115,14 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   // (case-insensitive); anything else raises 5 naming the text. One purge pass removes one
   // level of nesting, as the host does.
   void SendCommand(const std::string& text);
+  // The host's way: while a command step is open, a known text sent is kept (an unknown one
+  // still raises at once) and runs only when the host takes it after the step has ended.
+  void QueueSentCommands(bool on) { queueSent_ = on; }
+  std::vector<std::string> TakeSentCommands();
+  // Carries out one sent text now (the same texts as SendCommand; anything else raises 5).
+  void RunSentCommand(const std::string& text);
+  // The command name a sent text starts ("UNDO", "-PURGE", "-DIMSTYLE"), for the host's step.
+  static std::string SentCommandName(const std::string& text);
   int PurgeBlocks();  // one pass; returns how many definitions were removed
   int PurgeAll();     // one pass over blocks, layers, linetypes, text and dim styles
   void SaveDimStyle(const std::string& name);  // current DIM* variables into the style
@@ -138,12 +146,19 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   bool InCommand() const { return inCommand_; }
   const std::string& CurrentCommand() const { return commandName_; }
   // Reverses the last finished step (or the open one when it has changes); false when there
-  // is nothing to undo.
+  // is nothing to undo. Undoing a finished step from inside an open step that has no changes
+  // of its own (the host's UNDO) leaves nothing to undo once that step ends.
   bool UndoLastStep();
+  // Whether the entity was erased in the step that is open now; such an entity stays in the
+  // previous selection until the step ends, and its name can still be read.
+  bool ErasedInOpenStep(const Entity& e) const;
+  // Counts the steps started, so a selection can tell the open step from an earlier one.
+  uint64_t StepSerial() const { return stepSerial_; }
   int AddListener(DocumentEvents events);
   void RemoveListener(int id);
 
-  // The previous selection (the last selection set that was filled) and the last entity.
+  // The previous selection (the last selection set that was filled), live entities only, and
+  // entities erased in the open step while it is open (see ErasedInOpenStep).
   std::vector<std::shared_ptr<Entity>> PreviousSelection() const;
   void SetPreviousSelection(const std::vector<std::shared_ptr<Entity>>& items);
 
@@ -209,6 +224,7 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
       return added.empty() && erased.empty() && modified.empty() && blocksAdded.empty() &&
              blocksRemoved.empty() && blocksRenamed.empty();
     }
+    std::unordered_set<const Entity*> erasedHere;  // every entity the step erased, by address
     // What was added or snapshotted in this step, by address (checked live, since an address
     // can be reused once its entity is gone).
     std::unordered_map<const Entity*, std::weak_ptr<Entity>> seen;
@@ -253,6 +269,10 @@ class Document : public kv::vb::Object, public std::enable_shared_from_this<Docu
   Point3 viewCenter_;
   double viewHeight_ = 297;
   bool inCommand_ = false, undoing_ = false;
+  bool openUndid_ = false;  // the open step undid the step before it
+  bool queueSent_ = false;
+  std::vector<std::string> sent_;
+  uint64_t stepSerial_ = 0;
   std::string commandName_;
   Step open_, last_;
   bool hasLast_ = false;

@@ -43,11 +43,18 @@ void SelectionSet::Live() const {
 }
 const std::string& SelectionSet::Name() const { Live(); return name_; }
 
+bool SelectionSet::Holds(const Entity& e) const {
+  if (!e.IsErased()) return true;
+  if (!doc_ || !doc_->ErasedInOpenStep(e)) return false;
+  auto it = viaPrevious_.find(&e);
+  return it != viaPrevious_.end() && it->second == doc_->StepSerial();
+}
+
 std::vector<std::shared_ptr<Entity>> SelectionSet::Items() const {
   Live();
   std::vector<std::shared_ptr<Entity>> out;
   for (const auto& w : items_)
-    if (auto e = w.lock(); e && !e->IsErased()) out.push_back(e);
+    if (auto e = w.lock(); e && Holds(*e)) out.push_back(e);
   return out;
 }
 int SelectionSet::Count() const { return static_cast<int>(Items().size()); }
@@ -81,11 +88,17 @@ void SelectionSet::RemoveItems(const std::vector<std::shared_ptr<Entity>>& items
   });
 }
 
-void SelectionSet::Clear() { Live(); items_.clear(); }
+void SelectionSet::Clear() {
+  Live();
+  items_.clear();
+  viaPrevious_.clear();
+}
 
 void SelectionSet::Erase() {
-  for (auto& e : Items()) e->Delete();
+  for (auto& e : Items())
+    if (!e->IsErased()) e->Delete();
   items_.clear();
+  viaPrevious_.clear();
 }
 
 void SelectionSet::Delete() {
@@ -96,10 +109,12 @@ void SelectionSet::Delete() {
   }
   deleted_ = true;
   items_.clear();
+  viaPrevious_.clear();
 }
 
 void SelectionSet::Highlight(bool on) {
-  for (auto& e : Items()) e->Highlight(on);
+  for (auto& e : Items())
+    if (!e->IsErased()) e->Highlight(on);
 }
 
 void SelectionSet::Remember() {
@@ -130,10 +145,12 @@ void SelectionSet::Select(int mode, const Point3& p1, const Point3& p2) {
     default:
       throw Error(kv::vb::kErrInvalidCall, "选择方式无效: " + std::to_string(mode));
   }
+  std::unordered_set<const Entity*> has;
+  for (const auto& w : items_)
+    if (auto e = w.lock()) has.insert(e.get());
   for (const auto& e : picked) {
-    bool has = std::any_of(items_.begin(), items_.end(),
-                           [&](const std::weak_ptr<Entity>& w) { return w.lock() == e; });
-    if (!has) items_.push_back(e);
+    if (e->IsErased()) viaPrevious_[e.get()] = doc_->StepSerial();
+    if (has.insert(e.get()).second) items_.push_back(e);
   }
   Remember();
 }
@@ -146,6 +163,10 @@ void SelectionSet::SelectOnScreen() {
   q.prompt = "选择对象:";
   InputAnswer a = doc_->Utility().Request(q);
   if (a.end != InputEnd::Value) return;  // an empty selection, as the host gives
+  if (a.previous) {
+    Select(acSelectionSetPrevious);
+    return;
+  }
   if (a.window) {
     Select(a.crossing ? acSelectionSetCrossing : acSelectionSetWindow, a.point, a.corner);
     return;

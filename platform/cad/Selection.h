@@ -3,7 +3,9 @@
 // transformed contents, texts by their box) against the window; degenerate windows (zero
 // width or height) are fine for crossing.
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cad/Entity.h"
@@ -18,13 +20,15 @@ enum AcSelect : int {
 class SelectionSet : public kv::vb::Object {
  public:
   const std::string& Name() const;
-  int Count() const;  // erased entities are skipped
+  // Erased entities are skipped, except those a Previous selection took while the step that
+  // erased them is still open (the end hook of a command reads what it erased).
+  int Count() const;
   std::shared_ptr<Entity> Item(int index) const;  // 0-based, raises 9
   std::vector<std::shared_ptr<Entity>> Items() const;
   void AddItems(const std::vector<std::shared_ptr<Entity>>& items);  // duplicates ignored
   void RemoveItems(const std::vector<std::shared_ptr<Entity>>& items);
   void Clear();
-  void Erase();   // deletes every entity in the set, then clears it
+  void Erase();   // deletes every live entity in the set, then clears it
   void Delete();  // removes the set from the document
   void Highlight(bool on);
   // Model-space selection; window/crossing need both corners (any order). Previous gives the
@@ -41,7 +45,11 @@ class SelectionSet : public kv::vb::Object {
   void Remember();  // the document's previous selection
   Document* doc_;
   std::string name_;
+  bool Holds(const Entity& e) const;
   std::vector<std::weak_ptr<Entity>> items_;
+  // Entities erased in the open step that came in through a Previous selection, with the
+  // step they came in during.
+  std::unordered_map<const Entity*, uint64_t> viaPrevious_;
   bool deleted_ = false;
   friend class SelectionSets;
 };

@@ -74,6 +74,11 @@ InputAnswer InputAnswer::OfEntities(std::vector<std::shared_ptr<Entity>> list) {
   a.entities = std::move(list);
   return a;
 }
+InputAnswer InputAnswer::OfPrevious() {
+  InputAnswer a;
+  a.previous = true;
+  return a;
+}
 InputAnswer InputAnswer::OfWindow(const Point3& p, const Point3& q, bool crossing) {
   InputAnswer a = OfPoint(p);
   a.corner = q;

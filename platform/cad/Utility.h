@@ -54,6 +54,7 @@ struct InputAnswer {
   Point3 corner;
   bool window = false;
   bool crossing = false;
+  bool previous = false;  // SelectOnScreen: the document's previous selection
   // Filled by the model for GetSubEntity: the innermost picked entity and its container path.
   std::vector<std::shared_ptr<Entity>> containers;
 
@@ -65,6 +66,7 @@ struct InputAnswer {
   static InputAnswer OfPick(const Point3& pick);  // the model hit-tests
   static InputAnswer OfEntities(std::vector<std::shared_ptr<Entity>> list);
   static InputAnswer OfWindow(const Point3& a, const Point3& b, bool crossing);
+  static InputAnswer OfPrevious();
   static InputAnswer Ending(InputEnd e);
 };
 

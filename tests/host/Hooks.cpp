@@ -5,7 +5,7 @@
 
 namespace {
 
-void Note(const char* what) {
+void Note(const std::string& what) {
   auto app = std::dynamic_pointer_cast<kv::cad::Application>(kv::com::GetObject("AutoCAD.Application"));
   app->ActiveDocument()->Utility().Prompt(what);
 }
@@ -18,8 +18,22 @@ class System : public kv::com::DispatchOf<System> {
     c.Method("EndLayer", &System::EndLayer);
     c.Method("TreatSave", &System::TreatSave);
   }
-  void StartLayer() { Note("hook StartLayer"); }
-  void EndLayer() { Note("hook EndLayer"); }
+  // The host passes the command's name and its five hook variables by reference. Around the
+  // host's own commands the stand-in counts them in BlkRef and shows what the end hook got;
+  // its end hook fails after U.
+  using Var = kv::vb::Variant;
+  void StartLayer(std::string name, Var&, Var& blkRef, Var&, Var&, Var&) {
+    Note("hook StartLayer");
+    if (name.find('.') == std::string::npos)
+      blkRef = Var(static_cast<int32_t>(blkRef.IsEmpty() ? 1 : blkRef.AsLong() + 1));
+  }
+  void EndLayer(std::string name, Var&, Var& blkRef, Var&, Var&, Var& idNum) {
+    Note("hook EndLayer");
+    if (name.find('.') != std::string::npos) return;
+    Note("hook EndLayer " + name + " commands=" + std::to_string(blkRef.AsLong()) +
+         (idNum.AsLong() != 0 ? " with an id" : " without an id"));
+    if (name == "U") throw kv::vb::Error(kv::vb::kErrUser + 2, "钩子出错");
+  }
   void TreatSave() { Note("hook TreatSave"); }
 };
 

@@ -110,4 +110,24 @@ const fs::path& InstalledRoot() {
   return root;
 }
 
+const fs::path& StandInHooksRoot() {
+  static TempDir dir;
+  static const bool done = [] {
+    const fs::path root = dir.path / "root";
+    const RunResult r = Kvcad({"setup", "--root", root.string()});
+    if (r.code != 0) throw std::runtime_error("kvcad setup failed: " + r.err);
+    const fs::path settings = root / "KvCAD" / "kvcad.reg";
+    std::string text = ReadText(settings);
+    const std::string real = ";KvCADLib03";
+    const size_t at = text.find(real);
+    if (at == std::string::npos) throw std::runtime_error("no KvCADLib03 in " + settings.string());
+    text.erase(at, real.size());
+    WriteText(settings, text);
+    return true;
+  }();
+  (void)done;
+  static const fs::path root = dir.path / "root";
+  return root;
+}
+
 }  // namespace kvtest

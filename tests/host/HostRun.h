@@ -39,5 +39,8 @@ int Fact(const std::vector<std::string>& facts, const std::string& key);
 
 // One installed root per test process (setup takes a moment).
 const std::filesystem::path& InstalledRoot();
+// The same installation without KvCADLib03 in its library list, for runs that load the test
+// stand-in of the command hooks (KV_HOOKS_LIB) in place of the real ones.
+const std::filesystem::path& StandInHooksRoot();
 
 }  // namespace kvtest

@@ -160,7 +160,7 @@ TEST(Run, TheCommandHooksRunAroundEveryCommandAndBeforeTheSave) {
   TempDir t;
   const fs::path out = t.path / "out.dxf", script = t.path / "s.kvs";
   WriteText(script, "answer no\ncommand Probe.Ask\nanswer no\n");
-  const RunResult r = Kvcad({"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--library",
+  const RunResult r = Kvcad({"run", "--root", StandInHooksRoot().string(), "--library", KV_PROBE_LIB, "--library",
                              KV_HOOKS_LIB, "--script", script.string(), "--out", out.string(), "Probe.Ask"});
   ASSERT_EQ(r.code, 0) << r.err;
   std::string hooks;
@@ -173,6 +173,27 @@ TEST(Run, TheCommandHooksRunAroundEveryCommandAndBeforeTheSave) {
             "command: KvTest.Probe.Ask\nmessage: hook StartLayer\nmessage: hook EndLayer\n"
             "message: hook TreatSave\nsaved: " + out.string() + "\n");
   EXPECT_LT(r.out.find("hook StartLayer"), r.out.find("msgbox"));
+}
+
+// The host's own commands with the hooks around them: the variables kept from one command to
+// the next, IDNum the id of what the command erased, and a hook's error the run's failure.
+TEST(Run, TheHooksGetTheirVariablesAroundTheHostsOwnCommands) {
+  TempDir t;
+  const fs::path out = t.path / "out.dxf", script = t.path / "s.kvs";
+  WriteText(script, "command LINE\npoint 0,0\npoint 10,0\nenter\ncommand ERASE\nwindow -1,-1 11,1\nenter\n");
+  const RunResult r = Kvcad({"run", "--root", StandInHooksRoot().string(), "--library", KV_HOOKS_LIB, "--script",
+                             script.string(), "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("message: hook EndLayer LINE commands=1 without an id\n"));
+  EXPECT_THAT(r.out, HasSubstr("message: hook EndLayer ERASE commands=2 with an id\n"));
+  EXPECT_EQ(ReadBack(out)->ModelSpace()->Entities().size(), 0u);
+
+  WriteText(script, "command LINE\npoint 0,0\npoint 10,0\nenter\ncommand U\n");
+  const RunResult failed = Kvcad({"run", "--root", StandInHooksRoot().string(), "--library", KV_HOOKS_LIB, "--script",
+                                  script.string(), "--out", out.string()});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_THAT(failed.out, HasSubstr("error: run-time error 515: 钩子出错\n"));
+  EXPECT_THAT(failed.err, HasSubstr("U failed"));
 }
 
 // What scripts/demo does, so a change in a command that the demo uses shows here first.
@@ -196,6 +217,11 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
   EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const std::string& f) {
     return f.find("ZnBenchMark001=4") != std::string::npos;
   }));
+  // The hooks: the erase of a balloon refused and undone after the command.
+  EXPECT_THAT(r.out, HasSubstr("msgbox: [警告信息] 不能直接使用AutoCAD命令对此对象进行删除或属性编辑操作！"));
+  EXPECT_THAT(r.out, HasSubstr("done: ERASE\ncommand: UNDO\n"));
+  EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const std::string& f) { return f == "attrib=ZnBomItem201001|ItemName|底座"; }))
+      << "the balloon is back";
   // The joint's nut and washer, and the shaft's key in section with its hatch.
   for (const char* fact : {"block.GB6170_8612Z.ARC=6", "block.GB97112.POLYLINE=3", "block.G1096662090C.HATCH=1"})
     EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
@@ -214,7 +240,7 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
 // Only the command libraries' methods without arguments are commands: not the shared
 // services' members, not the hooks, not a method that takes arguments.
 TEST(Commands, ListsOnlyTheCommandLibrariesCommands) {
-  const RunResult r = Kvcad({"commands", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--library",
+  const RunResult r = Kvcad({"commands", "--root", StandInHooksRoot().string(), "--library", KV_PROBE_LIB, "--library",
                              KV_HOOKS_LIB});
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::string> listed;
@@ -230,8 +256,12 @@ TEST(Commands, ListsOnlyTheCommandLibrariesCommands) {
                               "Bear30000", "BearSLGZ", "BearYZGZ"})
     want.push_back(std::string("KvCADLib04.Bearing.") + bearing);
   for (const auto& w : want) EXPECT_NE(std::find(listed.begin(), listed.end(), w), listed.end()) << w;
+  // The host's own commands come first.
+  const std::vector<std::string> host{"LINE", "ERASE", "EXPLODE", "MOVE", "ATTEDIT", "UNDO", "U"};
+  ASSERT_GE(listed.size(), host.size());
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 7), host);
   // Libraries gain commands; whatever else is listed must still be a command library's.
-  for (const auto& line : listed) {
+  for (const auto& line : std::vector<std::string>(listed.begin() + 7, listed.end())) {
     EXPECT_TRUE(line.rfind("KvCADLib0", 0) == 0 || line.rfind("KvTest.Probe.", 0) == 0) << line;
     for (const char* no : {"KvCADLib03.System.StartLayer", "KvCADLib03.System.EndLayer",
                            "KvCADLib03.System.TreatSave", "KvTest.Probe.Twice"})
@@ -257,7 +287,7 @@ TEST(Commands, OtherMembersAreRefusedBeforeAnythingRuns) {
     TempDir t;
     const fs::path script = t.path / "w.kvs", out = t.path / "out.dxf";
     WriteText(script, c.script);
-    std::vector<std::string> args{"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB, "--library",
+    std::vector<std::string> args{"run", "--root", StandInHooksRoot().string(), "--library", KV_PROBE_LIB, "--library",
                                   KV_HOOKS_LIB, "--script", script.string(), "--out", out.string()};
     if (*c.command) args.push_back(c.command);
     const RunResult r = Kvcad(args);

@@ -90,7 +90,7 @@ TEST(Setup, ASecondRunKeepsUserDataAndChangedSettings) {
   WriteText(mine, "keep me");
   kv::registry::Store store(root / "KvCAD" / "kvcad.reg");
   store.SetValue(store.OpenKey(kv::registry::Root::LocalMachine, "SoftWare\\Kv工作室\\KvCAD\\2008"), "单位名称", "我的公司");
-  fs::remove(root / "KvCAD" / U8("帮助"));
+  fs::remove_all(root / "KvCAD" / U8("帮助"));
   const fs::path secondDb = root / "ZnCAD" / "DB" / "KvCAD.db";
   fs::remove(secondDb);
 

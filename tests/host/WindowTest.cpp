@@ -24,7 +24,8 @@ WindowRun RunWindows(const std::string& text, bool hooks = false) {
   TempDir t;
   const fs::path script = t.path / "w.kvs", out = t.path / "out.dxf", log = t.path / "log.txt";
   WriteText(script, text);
-  std::vector<std::string> args{"run", "--root", InstalledRoot().string(), "--library", KV_PROBE_LIB};
+  std::vector<std::string> args{"run", "--root", (hooks ? StandInHooksRoot() : InstalledRoot()).string(), "--library",
+                                KV_PROBE_LIB};
   if (hooks) args.insert(args.end(), {"--library", KV_HOOKS_LIB});
   args.insert(args.end(), {"--script", script.string(), "--transcript", log.string(), "--out", out.string()});
   WindowRun w;

@@ -25,6 +25,7 @@ from bearings import check_bearings, t_needle, t_snap_ring, t_structure, t_taper
 from tolerances import check_tolerances, t_tolerances
 from tech_requirements import t_tech_requirements
 from drives import DRIVE_TABLES, check_drives
+from desk_tables import check_desk_tables, t_notices, t_phones, t_vocabulary
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEED_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "data", "seed"))
@@ -1325,6 +1326,9 @@ BUILDERS = [
     ("轴承60000N", t_snap_ring),
     ("轴承30000", t_tapered),
     ("轴承滚针", t_needle),
+    ("公告牌", t_notices),
+    ("公司电话", t_phones),
+    ("科技词汇", t_vocabulary),
 ] + DRIVE_TABLES
 
 
@@ -1334,6 +1338,7 @@ def build():
     check_tolerances(*tables["公差信息"], need)
     check_drives(tables, need)
     check_bearings(tables, need)
+    check_desk_tables(tables, need)
     return tables
 
 
