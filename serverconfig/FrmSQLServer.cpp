@@ -1,5 +1,7 @@
 #include "serverconfig/FrmSQLServer.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -213,7 +215,15 @@ bool FrmSQLServer::SetUpServer(const std::string& address, const std::string& us
     }
     db::Connection cn;
     cn.Open(Target(address, kDatabase, user, password));
-    if (AlreadySetUp(cn, script)) return true;
+    if (AlreadySetUp(cn, script)) {
+      // Tables seeded after the catalogue was set up, or emptied since, get their rows;
+      // nothing else changes, and a catalogue whose tables all hold rows stays as it was.
+      db::Transaction t(cn);
+      const auto report = kv::dbsetup::LoadSeedInTransaction(cn, seed);
+      t.Commit();
+      return std::none_of(report.begin(), report.end(),
+                          [](const kv::dbsetup::TableLoad& load) { return !load.skipped && load.rows > 0; });
+    }
     db::Transaction t(cn);
     Creat_Table(cn, script);
     kv::dbsetup::LoadSeedInTransaction(cn, seed);

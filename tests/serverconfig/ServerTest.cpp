@@ -330,6 +330,27 @@ TEST_F(ServerTest, PartlySetUpCatalogueGetsWhatItLacks) {
   EXPECT_FALSE(TablespaceLocation());  // the catalogue was there: nothing new made for it
 }
 
+// A catalogue set up before a table was seeded (or whose seeded table was emptied) gets that
+// table's rows on the next run, and says it set the server up; rows elsewhere stay.
+TEST_F(ServerTest, SetUpCatalogueGetsTheRowsOfItsEmptySeededTables) {
+  const fs::path program = ProgramWith("CREATE TABLE IF NOT EXISTS t1 (x int)\nGO\nCREATE TABLE IF NOT EXISTS t2 (y text)\nGO\n",
+                                       {{"t1.csv", "x\n1\n2\n"}, {"t2.csv", "y\n甲\n乙\n"}});
+  const fs::path folder = DataFolder("emptied");
+  ASSERT_EQ(Run(SetUpLines(folder), program).code, 0);
+  {
+    auto cat = Connect(kDatabase);
+    cat->Execute("DELETE FROM t2");
+    cat->Execute("INSERT INTO t1 VALUES (9)");
+  }
+  const RunResult refilled = Run(SetUpLines(folder), program);
+  EXPECT_EQ(refilled.code, 0) << refilled.out << refilled.err;
+  EXPECT_TRUE(Has(refilled.out, kSuccess)) << refilled.out;
+  EXPECT_EQ(RowCounts(*Connect(kDatabase), {"t1", "t2"}), (std::map<std::string, long>{{"t1", 3}, {"t2", 2}}));
+  const RunResult again = Run(SetUpLines(folder), program);
+  EXPECT_TRUE(Has(again.out, kAlready)) << again.out;
+  EXPECT_EQ(RowCounts(*Connect(kDatabase), {"t1", "t2"}), (std::map<std::string, long>{{"t1", 3}, {"t2", 2}}));
+}
+
 // A tablespace that is there already is used where it lies and never dropped by a run that
 // did not make it; one in another folder than the one typed is refused, naming its folder.
 TEST_F(ServerTest, ExistingTablespaceIsUsedOnlyWhereItLies) {
