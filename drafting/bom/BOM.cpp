@@ -1,8 +1,8 @@
 #include "drafting/bom/BOM.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
-
 
 #include "drafting/bom/Align.h"
 #include "drafting/bom/AsmCode.h"
@@ -81,6 +81,12 @@ void BOM::JoinBom() { Command(KvCADLib02::JoinBom); }
 
 void AddBalloon(Lib02Module& lib) {
   lib.ReadDimScale();
+  // A balloon inserted at scale 0 is refused only after its definition is built; say so first.
+  if (!(lib.DimScale > 0) || !std::isfinite(lib.DimScale)) {
+    forms::MsgBox("绘图比例（DIMSCALE）为 " + vb::CStr(lib.DimScale) + "，标注无法按此比例绘制",
+                  forms::vbCritical, "出错信息");
+    return;
+  }
   if (!TakeAsmCode(lib, true)) return;
   lib.DlgMode = "Add";
   const auto kv = lib.Kv();

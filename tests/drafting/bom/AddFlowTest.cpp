@@ -10,6 +10,7 @@
 #include "platform/dxf/Dxf.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Script.h"
+#include "platform/vb/Conversions.h"
 
 namespace KvCADLib02::testing {
 namespace {
@@ -205,6 +206,24 @@ TEST_F(AddFlowTest, ACancelledPickLeavesTheDrawingAsItWas) {
     RunCommand("AddItem", "set TxtPartCode 20105\nset TxtPartName 新\nset TxtPartNum 1\n"
                           "choose CboPartMat 45\nclick CmdAdd\nanswer yes\nanswer no\n");
     EXPECT_EQ(kv::dxf::WriteString(doc()), before) << "nothing removed or drawn";
+  }
+}
+
+// A drawing scale no balloon can be inserted at is said before anything is asked or made: no
+// code marker, no layer, no definition left behind by an insertion that fails.
+TEST_F(AddFlowTest, ADrawingScaleOfZeroOrBelowIsRefusedBeforeAnythingIsMade) {
+  for (const double scale : {0.0, -2.0}) {
+    for (const char* method : {"AddItem", "AddWG", "AddBJ"}) {
+      SCOPED_TRACE(std::string(method) + " at " + std::to_string(scale));
+      doc().SetVariable("DIMSCALE", kv::vb::Variant(scale));
+      const auto before = kv::dxf::WriteString(doc());
+      RunCommand(method, "answer ok\n");
+      EXPECT_EQ(Count("msgbox", "绘图比例（DIMSCALE）为 " + kv::vb::CStr(scale) + "，标注无法按此比例绘制"), 1)
+          << Shown();
+      EXPECT_EQ(kv::dxf::WriteString(doc()), before) << "nothing made";
+      EXPECT_TRUE(Input().queries.empty()) << "nothing asked at the prompt";
+      transcript_.Clear();
+    }
   }
 }
 
