@@ -70,7 +70,7 @@ class BrowserTest : public ProductTest {
   }
   // The picker shown as a window, so its lists can be read while it is open.
   FrmProduct& OpenPicker() {
-    kv::libcore::AttachCad(Pdm());
+    Attach();
     FrmProduct::Instance().Show(forms::Modeless);
     return FrmProduct::Instance();
   }

@@ -204,6 +204,8 @@ int ProductTest::Run(const std::string& command, const std::string& script) {
   return number;
 }
 
+void ProductTest::Attach() { kv::libcore::AttachCad(Pdm()); }
+
 void ProductTest::Windows(const std::string& script) {
   kv::forms::Script lines(script, "windows.kvs");
   kv::forms::ScriptDriver driver(lines);

@@ -66,6 +66,8 @@ class ProductTest : public ::testing::TestWithParam<const char*> {
   // answering its dialogs and boxes; the lines left when it returns go to the windows it left
   // open. Every line must be used. The error number that reached the caller, or 0.
   int Run(const std::string& command, const std::string& script);
+  // Binds the library to the running application, as a command's start does.
+  void Attach();
   // Script lines for the open windows alone, between commands.
   void Windows(const std::string& script);
 
