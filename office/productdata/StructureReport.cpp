@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -83,9 +84,17 @@ class Pages {
     if ((pageIndex_ + pages + 1) * n > xlsx::kMaxRows)
       throw vb::Error(vb::kErrInvalidCall, "报表超过了工作表能容纳的行数");
     const int64_t first = pageIndex_;
+    // The template block makes the first page; the pages made so far are copied again, so a
+    // long section takes a few copies of the sheet rather than one per page.
+    sheet_.CopyRows(1, layout_.blockRows, static_cast<int32_t>(first * n + 1));
+    for (int64_t made = 1; made < pages;) {
+      const int64_t more = std::min(made, pages - made);
+      sheet_.CopyRows(static_cast<int32_t>(first * n + 1), static_cast<int32_t>((first + more) * n),
+                      static_cast<int32_t>((first + made) * n + 1));
+      made += more;
+    }
     for (int64_t k = 1; k <= pages; ++k) {
       const int32_t top = static_cast<int32_t>(pageIndex_ * n);
-      sheet_.CopyRows(1, layout_.blockRows, top + 1);
       Text(top + layout_.page.row, layout_.page.column, "第 " + std::to_string(k) + " 页");
       Text(top + layout_.count.row, layout_.count.column, "共 " + std::to_string(pages) + " 页");
       view_.SetStatus("正在生成第" + std::to_string(pageIndex_) + "页");
