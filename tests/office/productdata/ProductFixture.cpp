@@ -1,5 +1,6 @@
 #include "tests/office/productdata/ProductFixture.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,9 @@ void ProductTest::SetUpTestSuite() {
   if (!fs::exists(pristine)) kv::dbsetup::CreateLocalDatabase(pristine, fs::path(KVCAD_SOURCE_DIR) / "data");
   RealServices();
   kv::dxf::Install();
+  // Temporary files, previews among them, stay inside the test's root.
+  fs::create_directories(Root() / "tmp");
+  ::setenv("TMPDIR", (Root() / "tmp").c_str(), 1);
 }
 
 void ProductTest::SetUp() {

@@ -4,6 +4,8 @@
 // that leave no workbook, and the preview and print through LibreOffice.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -117,8 +119,11 @@ TEST_P(ReportTest, EveryKindOfTheSampleProduct) {
     for (const auto& h : c.headers) EXPECT_TRUE(Has(values, h)) << h;
     // The preview: the report's sheet alone converted, the PDF handed to the viewer.
     ASSERT_TRUE(AppearsSoon(Root() / "viewer.args"));
-    EXPECT_NE(kv::os::ReadFile(Root() / "viewer.args").find(fs::path(c.file).stem().string() + ".pdf"),
-              std::string::npos);
+    // In a folder of the temporary files that only this user may enter.
+    const fs::path previews = Root() / "tmp" / ("kvcad-preview-" + std::to_string(::getuid()));
+    EXPECT_EQ(kv::os::ReadFile(Root() / "viewer.args"),
+              (previews / (fs::path(c.file).stem().string() + ".pdf")).string() + "\n");
+    EXPECT_EQ(fs::status(previews).permissions() & fs::perms::all, fs::perms::owner_all);
     fs::remove(Root() / "viewer.args");
     const auto staged = ReadBack(Root() / "office-last.xlsx");
     EXPECT_TRUE(Has(staged, std::string("sheet=") + c.sheet));
@@ -311,6 +316,21 @@ TEST_P(ReportTest, WithoutLibreOfficeTheWorkbookIsKeptAndTheMessageSaysWhere) {
   EXPECT_EQ(Messages()[0].rfind("[出错信息] 报表已保存为 " + file.string() + "，但没有预览：", 0), 0u) << Messages()[0];
   EXPECT_EQ(Messages()[2].rfind("[出错信息] 报表已保存为 " + file.string() + "，但没有打印：", 0), 0u) << Messages()[2];
   EXPECT_NE(Messages()[0].find("LibreOffice程序"), std::string::npos) << "the setting to fill is named";
+}
+
+TEST_P(ReportTest, APreviewFolderOthersMayEnterIsNotUsed) {
+  SampleProduct();
+  const fs::path previews = Root() / "tmp" / ("kvcad-preview-" + std::to_string(::getuid()));
+  fs::create_directories(previews);
+  fs::permissions(previews, fs::perms::all);
+  Browse("N_7", "100");
+  Windows(Ask("Key0000", "标准件汇总", "pw-100") + "answer ok\n");
+  fs::permissions(previews, fs::perms::owner_all);
+  ASSERT_EQ(Messages().size(), 1u) << Shown();
+  EXPECT_NE(Messages()[0].find("但没有预览：预览文件夹 " + previews.string() + " 不是本用户独有的文件夹"), std::string::npos)
+      << Messages()[0];
+  EXPECT_FALSE(fs::exists(Root() / "viewer.args"));
+  EXPECT_TRUE(fs::exists(UserData() / "N_7-100标准件汇总.xlsx"));
 }
 
 // The real LibreOffice, where it is installed: one PDF page per page block. The conversion
