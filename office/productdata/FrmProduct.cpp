@@ -41,7 +41,7 @@ void FrmProduct::Form_Activate() {
   CboAsmCode.Clear();
   CboProductCode.Clear();
   const bool read = Said("无法读取已入库的产品：", [&] {
-    const auto kv = Pdm().Kv();
+    const auto& kv = Lib03().KvObj;
     cn_ = OpenConnection();
     const kv::db::Dialect d = cn_->SqlDialect();
     // The local deployment cuts the code with the string functions and orders by the same
@@ -103,7 +103,7 @@ void FrmProduct::CmdOK_Click() {
   auto& lib = Pdm();
   lib.ViewProduct = CboProductCode.Text();
   lib.ViewAsm = CboAsmCode.Text();
-  lib.DlgOK = true;
+  Lib03().DlgOK = true;
   // The browser reads through the picker's connection from now on.
   auto cn = std::move(cn_);
   Unload();

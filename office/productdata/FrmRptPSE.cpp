@@ -19,7 +19,7 @@ FrmRptPSE::FrmRptPSE() : FormOf("FrmRptPSE") {
   CmdPreView.Click = [this] { Accept("Preview", "您权限不够，无法预览该结合部结构"); };
   CmdPrint.Click = [this] { Accept("Print", "您权限不够，无法输出该结合部结构"); };
   CmdCancel.Click = [this] {
-    Pdm().DlgOK = false;
+    Lib03().DlgOK = false;
     Unload();
   };
 }
@@ -72,12 +72,12 @@ void FrmRptPSE::Accept(const char* output, const char* refusal) {
   });
   if (!read) return;
   if (!allowed) {
-    lib.DlgOK = false;
+    Lib03().DlgOK = false;
     return Feedback(refusal);
   }
   lib.ReportOutput = output;
   lib.ReportWithSub = ChkSub.Value() == forms::vbChecked;
-  lib.DlgOK = true;
+  Lib03().DlgOK = true;
   lib.ReportKind = CboKind.Text();
   Unload();
 }

@@ -91,7 +91,7 @@ void FrmSearchJY::CmdOK_Click() {
   fs::path file;
   try {
     const std::string name = typed.empty() ? std::string(".txt") : kv::os::SafeFileName(typed + ".txt");
-    file = kv::os::InstalledName(Pdm().AcadApp->Path() + "\\KvCAD\\用户数据\\") / name;
+    file = kv::os::InstalledName(Lib03().AcadApp->Path() + "\\KvCAD\\用户数据\\") / name;
   } catch (const kv::vb::Error&) {
     return Feedback("借用件代号“" + typed + "”不能作为文件名（不得含有“/”“\\”或控制字符），没有输出到文件！");
   }

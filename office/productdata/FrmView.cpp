@@ -147,7 +147,6 @@ void FrmView::LoadStructure() {
   cycles_.clear();
   try {
     TView.SetImageList(&ImgLst);
-    lib.Rs = std::make_shared<kv::db::Recordset>();
     kv::db::Connection& cn = Connection();
     const std::string root = lib.ViewProduct + "-" + lib.ViewAsm;
     kv::db::Recordset rs;
@@ -271,7 +270,7 @@ void FrmView::ReportProblems() {
 }
 
 void FrmView::CmdRptNode_Click() {
-  auto& lib = Pdm();
+  auto& lib = Lib03();
   lib.DlgOK = false;
   FrmRptPSE::Instance().Show(forms::Modal);
   if (lib.DlgOK) BuildStructureReport(*this);

@@ -17,7 +17,7 @@ namespace {
 void RunDialog(forms::Form& dlg) {
   Quietly([&] {
     try {
-      auto& lib = Pdm();
+      auto& lib = Lib03();
       kv::libcore::AttachCad(lib);
       lib.DlgOK = false;
       dlg.Show(forms::Modal);

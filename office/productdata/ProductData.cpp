@@ -2,17 +2,19 @@
 
 namespace KvCADLib03 {
 
-PdmModule& Pdm() {
-  static PdmModule module("KvCADLib03");
-  return module;
+ProductData& Pdm() {
+  static ProductData data;
+  return data;
 }
+
+void ProductData::CloseCn() noexcept { productdata::CloseConnection(Cn); }
 
 namespace productdata {
 
 std::shared_ptr<kv::db::Connection> OpenConnection() {
-  auto& lib = Pdm();
+  auto& lib = Lib03();
   const auto [user, pwd] = kv::libcore::DatabaseLogin(lib);
-  return lib.Kv().SetCn(user, pwd);
+  return lib.KvObj.SetCn(user, pwd);
 }
 
 void CloseConnection(std::shared_ptr<kv::db::Connection>& cn) noexcept {

@@ -1,21 +1,22 @@
 #pragma once
-// The product-data commands' part of KvCADLib03: the library core (AcadApp, KvObj, DlgOK, Cn
-// of the browser) and the product being browsed and reported, kept as long as the library
-// stays loaded; and the few ways these commands speak to the user.
+// What the product-data commands keep as long as KvCADLib03 stays loaded, besides the library
+// module Lib03() (AcadApp, AcadDoc, KvObj, DlgOK): the product being browsed and reported, and
+// the browser's connection. The browser outlives its command, so it reads through a connection
+// of its own (the picker's, handed on at OK), never the module's Cn, which the other commands
+// open and close around their dialogs.
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "common/LibModule.h"
+#include "office/Lib03.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Script.h"
 #include "platform/vb/Error.h"
-#include "services/KvObj.h"
 
 namespace KvCADLib03 {
 
-struct PdmModule : kv::libcore::LibModule {
-  using LibModule::LibModule;
+struct ProductData {
   // The product and the part of the picked assembly's code after its first "-".
   std::string ViewProduct, ViewAsm;
   // Child nodes added to the tree since the browser was loaded.
@@ -24,11 +25,11 @@ struct PdmModule : kv::libcore::LibModule {
   std::string ReportKind;
   bool ReportWithSub = false;
   std::string ReportOutput;  // "Preview" or "Print"
-
-  kv::services::KvCADObj Kv() const { return kv::services::KvCADObj(KvObj.Object()); }
+  std::shared_ptr<kv::db::Connection> Cn;  // the browser's
+  void CloseCn() noexcept;
 };
 
-PdmModule& Pdm();
+ProductData& Pdm();
 
 namespace productdata {
 

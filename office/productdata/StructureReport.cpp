@@ -443,14 +443,14 @@ void BuildStructureReport(FrmView& view) {
   fs::path file;
   std::optional<xlsx::Workbook> book;
   try {
-    file = ReportFile(kv::os::InstalledName(lib.AcadApp->Path() + "\\KvCAD\\用户数据\\"), code, layout->kind);
+    file = ReportFile(kv::os::InstalledName(Lib03().AcadApp->Path() + "\\KvCAD\\用户数据\\"), code, layout->kind);
     if (kv::os::FileExists(file) &&
         forms::MsgBox("报表文件 " + file.string() + " 已经存在，要替换它吗？", forms::vbYesNo | forms::vbQuestion,
                       "反馈信息") != forms::vbYes)
       return;
     view.SetStatus("正在生成报表，请稍后...");
-    const std::string company = lib.Kv().GetCompanyName();
-    book = xlsx::Workbook::Open(kv::os::InstalledFile(lib.AcadApp->Path() + "\\KvCAD\\DB\\设计报表.xls"));
+    const std::string company = Lib03().KvObj.GetCompanyName();
+    book = xlsx::Workbook::Open(kv::os::InstalledFile(Lib03().AcadApp->Path() + "\\KvCAD\\DB\\设计报表.xls"));
     auto sheet = book->FindSheet(layout->sheet);
     if (!sheet) throw vb::Error(vb::kErrSubscript, "报表模板中没有工作表“" + std::string(layout->sheet) + "”");
     Pages pages(*sheet, *layout, view);

@@ -165,15 +165,13 @@ exit 0
   app = kv::cad::Application::Create(Root().string());
   doc = app->NewDocument();
   running = std::make_unique<kv::com::ActiveObjectRegistration>(kv::com::Registry::Current(), "AutoCAD.Application", app);
-  auto& lib = Pdm();
+  auto& lib = Lib03();
   lib.CloseCn();
   lib.AcadBound.clear();
   lib.AcadApp.reset();
   lib.AcadDoc.reset();
-  lib.ViewProduct.clear();
-  lib.ViewAsm.clear();
-  lib.ReportKind.clear();
-  lib.ReportOutput.clear();
+  Pdm().CloseCn();
+  Pdm() = ProductData();
 }
 
 void ProductTest::TearDown() {
@@ -208,7 +206,7 @@ int ProductTest::Run(const std::string& command, const std::string& script) {
   return number;
 }
 
-void ProductTest::Attach() { kv::libcore::AttachCad(Pdm()); }
+void ProductTest::Attach() { kv::libcore::AttachCad(Lib03()); }
 
 void ProductTest::Windows(const std::string& script) {
   kv::forms::Script lines(script, "windows.kvs");
