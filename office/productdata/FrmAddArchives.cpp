@@ -14,12 +14,6 @@ namespace forms = kv::forms;
 namespace vb = kv::vb;
 using namespace productdata;
 
-namespace {
-
-void Labelled(forms::Label& label, const char* caption) { label.SetCaption(caption); }
-
-}  // namespace
-
 FrmAddArchives::FrmAddArchives() : FormOf("FrmAddArchives") {
   TxtCode.KeyPress = [](int& key) { UpperCaseKey(key); };
   TxtCode.LostFocus = [this] {
@@ -32,24 +26,16 @@ FrmAddArchives::FrmAddArchives() : FormOf("FrmAddArchives") {
 void FrmAddArchives::Design() {
   SetCaption("产品档案管理");
   SetStartUpPosition(forms::vbStartUpScreen);
-  Labelled(LblCode, "产品代号");
-  Labelled(LblName, "产品名称");
-  Labelled(LblLXDate, "立项时间");
-  Labelled(LblYJDate, "预计完成时间");
-  Labelled(LblSJDate, "实际完成时间");
-  Labelled(LblDesign, "主任设计");
-  Labelled(LblProcess, "主任工艺");
-  Labelled(LblElec, "主任电气");
-  Labelled(LblZB, "主要性能指标");
-  Labelled(LblTD, "主要技术特点");
-  Labelled(LblMemo, "备注");
-  Labelled(LblInLibDate, "入库时间");
-  for (forms::TextBox* box : {&TxtZB, &TxtTD, &TxtMemo}) box->SetMultiLine(true);
+  LblCode.SetCaption("产品代号");
+  Card.Design();
+  LblInLibDate.SetCaption("入库时间");
   CmdInLib.SetCaption("增加");
   CmdCancel.SetCaption("取消");
   CmdCancel.SetCancel(true);
-  SetTabOrder({&TxtCode, &TxtName, &TxtLXDate, &TxtYJDate, &TxtSJDate, &TxtDesign, &TxtProcess, &TxtElec,
-               &TxtZB, &TxtTD, &TxtMemo, &TxtInLibDate, &CmdInLib, &CmdCancel});
+  std::vector<forms::Control*> order{&TxtCode};
+  for (forms::TextBox* box : Card.Boxes()) order.push_back(box);
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&TxtInLibDate, &CmdInLib, &CmdCancel}) order.push_back(c);
+  SetTabOrder(order);
 }
 
 void FrmAddArchives::Form_Activate() {
@@ -57,7 +43,7 @@ void FrmAddArchives::Form_Activate() {
   activated_ = true;
   Said("无法连接数据库，产品档案不能入库：", [&] { cn_ = OpenConnection(); });
   const std::string today = vb::Format(vb::Today(), "yyyy/mm/dd");
-  TxtLXDate.SetText(today);
+  Card.TxtLXDate.SetText(today);
   TxtInLibDate.SetText(today);
 }
 
@@ -71,20 +57,20 @@ bool FrmAddArchives::RefuseFiledCode() {
   kv::db::Recordset rs;
   rs.Open(R"(SELECT "名称", "入库时间" FROM "产品档案库" WHERE "代号" = ?)", *cn_, TxtCode.Text());
   if (rs.Eof()) return false;
-  TxtName.SetText(rs.Fields("名称").Text());
+  Card.TxtName.SetText(rs.Fields("名称").Text());
   Feedback("该产品档案信息已在<" + rs.Fields("入库时间").Text() + ">入库，操作被中断！");
-  TxtName.SetText("");
+  Card.TxtName.SetText("");
   TxtCode.SetText("");
   TxtCode.SetFocus();
   return true;
 }
 
 void FrmAddArchives::CmdInLib_Click() {
-  for (const forms::TextBox* box : {&TxtCode, &TxtName, &TxtDesign, &TxtProcess, &TxtElec})
+  for (const forms::TextBox* box : {&TxtCode, &Card.TxtName, &Card.TxtDesign, &Card.TxtProcess, &Card.TxtElec})
     if (box->Text().empty()) return Feedback("产品代号/名称/主任设计/主任工艺/主任电气都不得为空！");
-  if (!vb::IsDate(TxtLXDate.Text()) || !vb::IsDate(TxtYJDate.Text()))
+  if (!vb::IsDate(Card.TxtLXDate.Text()) || !vb::IsDate(Card.TxtYJDate.Text()))
     return Feedback("立项时间/预计完成时间输入有误（正确格式为 yyyy/mm/dd）！");
-  if (!TxtSJDate.Text().empty() && !vb::IsDate(TxtSJDate.Text()))
+  if (!Card.TxtSJDate.Text().empty() && !vb::IsDate(Card.TxtSJDate.Text()))
     return Feedback("实际完成时间输入有误（正确格式为 yyyy/mm/dd）！", "信息反馈");
   if (!cn_) return ShowFailure("没有数据库连接，产品档案信息未能入库！");
   Said("产品档案信息未能入库：", [&] {
@@ -92,16 +78,16 @@ void FrmAddArchives::CmdInLib_Click() {
     const std::string code = TxtCode.Text();
     const std::string rights = "/" + code + "(G)/Admins(G)/";
     std::vector<std::string> columns{"代号", "名称", "立项时间", "预计完成时间"};
-    std::vector<std::string> texts{code, TxtName.Text(), TxtLXDate.Text(), TxtYJDate.Text()};
-    if (!TxtSJDate.Text().empty()) {
+    std::vector<std::string> texts{code, Card.TxtName.Text(), Card.TxtLXDate.Text(), Card.TxtYJDate.Text()};
+    if (!Card.TxtSJDate.Text().empty()) {
       columns.push_back("实际完成时间");
-      texts.push_back(TxtSJDate.Text());
+      texts.push_back(Card.TxtSJDate.Text());
     }
     for (const char* c : {"设计主管SID", "工艺主管SID", "电气主管SID", "主要性能指标", "主要技术特点", "备注", "入库帐号",
                           "读", "写", "删", "改", "入库时间"})
       columns.push_back(c);
-    for (const std::string& v : {TxtDesign.Text(), TxtProcess.Text(), TxtElec.Text(), TxtZB.Text(), TxtTD.Text(),
-                                 TxtMemo.Text(), std::string("Admin"), std::string("/Users(G)/"), rights, rights,
+    for (const std::string& v : {Card.TxtDesign.Text(), Card.TxtProcess.Text(), Card.TxtElec.Text(), Card.TxtZB.Text(), Card.TxtTD.Text(),
+                                 Card.TxtMemo.Text(), std::string("Admin"), std::string("/Users(G)/"), rights, rights,
                                  rights, TxtInLibDate.Text()})
       texts.push_back(v);
     kv::db::Params values;

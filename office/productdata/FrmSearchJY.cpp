@@ -95,10 +95,7 @@ void FrmSearchJY::CmdOK_Click() {
   } catch (const kv::vb::Error&) {
     return Feedback("借用件代号“" + typed + "”不能作为文件名（不得含有“/”“\\”或控制字符），没有输出到文件！");
   }
-  if (kv::os::FileExists(file) &&
-      forms::MsgBox("文件 " + file.string() + " 已经存在，要替换它吗？", forms::vbYesNo | forms::vbQuestion,
-                    "输出借用件信息到外部文件") != forms::vbYes)
-    return;
+  if (!MayReplace(file)) return;
   try {
     kv::os::WriteGbkLines(file, BorrowedLines(typed, hits));
   } catch (const forms::ScriptError&) {

@@ -21,22 +21,15 @@ void FrmSeekArchives::Design() {
   SetStartUpPosition(forms::vbStartUpScreen);
   LblCode.SetCaption("产品代号");
   CboCode.SetStyle(forms::vbComboDropdownList);
-  LblName.SetCaption("产品名称");
-  LblLXDate.SetCaption("立项时间");
-  LblYJDate.SetCaption("预计完成时间");
-  LblSJDate.SetCaption("实际完成时间");
-  LblDesign.SetCaption("主任设计");
-  LblProcess.SetCaption("主任工艺");
-  LblElec.SetCaption("主任电气");
-  LblZB.SetCaption("主要性能指标");
-  LblTD.SetCaption("主要技术特点");
-  LblMemo.SetCaption("备注");
-  for (forms::TextBox* box : {&TxtZB, &TxtTD, &TxtMemo}) box->SetMultiLine(true);
+  Card.Design();
   CmdInLib.SetCaption("更新入库");
   CmdCancel.SetCaption("取消");
   CmdCancel.SetCancel(true);
-  SetTabOrder({&CboCode, &TxtName, &TxtLXDate, &TxtYJDate, &TxtSJDate, &TxtDesign, &TxtProcess, &TxtElec, &TxtZB,
-               &TxtTD, &TxtMemo, &CmdInLib, &CmdCancel});
+  std::vector<forms::Control*> order{&CboCode};
+  for (forms::TextBox* box : Card.Boxes()) order.push_back(box);
+  order.push_back(&CmdInLib);
+  order.push_back(&CmdCancel);
+  SetTabOrder(order);
 }
 
 void FrmSeekArchives::Form_Activate() {
@@ -59,43 +52,41 @@ void FrmSeekArchives::Form_Unload(int& cancel) {
 }
 
 void FrmSeekArchives::CboCode_Click() {
-  for (forms::TextBox* box : {&TxtName, &TxtLXDate, &TxtYJDate, &TxtSJDate, &TxtDesign, &TxtProcess, &TxtElec, &TxtZB,
-                              &TxtTD, &TxtMemo})
-    box->SetText("");
+  for (forms::TextBox* box : Card.Boxes()) box->SetText("");
   loaded_.clear();
   if (CboCode.ListIndex() < 0 || !cn_) return;
   Quietly([&] {
     kv::db::Recordset rs;
     rs.Open(R"(SELECT * FROM "产品档案库" WHERE "代号" = ?)", *cn_, CboCode.Text());
     if (rs.Eof()) return;
-    TxtName.SetText(rs.Fields("名称").Text());
-    TxtLXDate.SetText(rs.Fields("立项时间").Text());
-    TxtYJDate.SetText(rs.Fields("预计完成时间").Text());
-    for (forms::TextBox* box : {&TxtName, &TxtLXDate, &TxtYJDate}) box->SetEnabled(false);
-    TxtSJDate.SetText(rs.Fields("实际完成时间").Text());
-    TxtDesign.SetText(rs.Fields("设计主管SID").Text());
-    TxtProcess.SetText(rs.Fields("工艺主管SID").Text());
-    TxtElec.SetText(rs.Fields("电气主管SID").Text());
-    TxtZB.SetText(rs.Fields("主要性能指标").Text());
-    TxtTD.SetText(rs.Fields("主要技术特点").Text());
-    TxtMemo.SetText(rs.Fields("备注").Text());
+    Card.TxtName.SetText(rs.Fields("名称").Text());
+    Card.TxtLXDate.SetText(rs.Fields("立项时间").Text());
+    Card.TxtYJDate.SetText(rs.Fields("预计完成时间").Text());
+    for (forms::TextBox* box : {&Card.TxtName, &Card.TxtLXDate, &Card.TxtYJDate}) box->SetEnabled(false);
+    Card.TxtSJDate.SetText(rs.Fields("实际完成时间").Text());
+    Card.TxtDesign.SetText(rs.Fields("设计主管SID").Text());
+    Card.TxtProcess.SetText(rs.Fields("工艺主管SID").Text());
+    Card.TxtElec.SetText(rs.Fields("电气主管SID").Text());
+    Card.TxtZB.SetText(rs.Fields("主要性能指标").Text());
+    Card.TxtTD.SetText(rs.Fields("主要技术特点").Text());
+    Card.TxtMemo.SetText(rs.Fields("备注").Text());
     loaded_ = CboCode.Text();
   });
 }
 
 void FrmSeekArchives::CmdInLib_Click() {
-  if (!TxtSJDate.Text().empty() && !vb::IsDate(TxtSJDate.Text())) return Feedback("实际完成时间输入有误！");
+  if (!Card.TxtSJDate.Text().empty() && !vb::IsDate(Card.TxtSJDate.Text())) return Feedback("实际完成时间输入有误！");
   if (loaded_.empty() || !cn_) return Feedback("请先选择要更新的产品档案！");
   Said("产品档案未能更新：", [&] {
     std::string sql = R"(UPDATE "产品档案库" SET )";
     kv::db::Params values;
-    if (!TxtSJDate.Text().empty()) {
+    if (!Card.TxtSJDate.Text().empty()) {
       sql += R"("实际完成时间" = ?, )";
-      values.push_back(vb::Variant(TxtSJDate.Text()));
+      values.push_back(vb::Variant(Card.TxtSJDate.Text()));
     }
     sql += R"("设计主管SID" = ?, "工艺主管SID" = ?, "电气主管SID" = ?, "主要性能指标" = ?, "主要技术特点" = ?, "备注" = ? WHERE "代号" = ?)";
-    for (const std::string& v : {TxtDesign.Text(), TxtProcess.Text(), TxtElec.Text(), TxtZB.Text(), TxtTD.Text(),
-                                 TxtMemo.Text(), loaded_})
+    for (const std::string& v : {Card.TxtDesign.Text(), Card.TxtProcess.Text(), Card.TxtElec.Text(), Card.TxtZB.Text(), Card.TxtTD.Text(),
+                                 Card.TxtMemo.Text(), loaded_})
       values.push_back(vb::Variant(v));
     if (cn_->ExecuteParams(sql, values) == 0) return Feedback("产品档案<" + loaded_ + ">已不在库中，没有更新！");
     forms::MsgBox("产品档案已编辑入库！", forms::vbOKOnly, "信息反馈");

@@ -1,5 +1,7 @@
 #include "office/productdata/ProductData.h"
 
+#include "platform/os/Files.h"
+
 namespace KvCADLib03 {
 
 ProductData& Pdm() {
@@ -26,6 +28,13 @@ void CloseConnection(std::shared_ptr<kv::db::Connection>& cn) noexcept {
     }
   }
   cn.reset();
+}
+
+bool MayReplace(const std::filesystem::path& file) {
+  if (!kv::os::FileExists(file)) return true;
+  return kv::forms::MsgBox("文件“" + file.string() + "”已存在，是否替换？",
+                           kv::forms::vbYesNo | kv::forms::vbQuestion | kv::forms::vbDefaultButton2,
+                           "反馈信息") == kv::forms::vbYes;
 }
 
 }  // namespace productdata

@@ -5,9 +5,11 @@
 // of its own (the picker's, handed on at OK), never the module's Cn, which the other commands
 // open and close around their dialogs.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "common/PartBlock.h"
 #include "office/Lib03.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
@@ -42,16 +44,8 @@ inline void ShowFailure(const std::string& text) {
   kv::forms::MsgBox(text, kv::forms::vbCritical, "出错信息");
 }
 
-// Runs `f`; a run-time error ends it quietly. A script that cannot go on is the host's.
-template <class F>
-void Quietly(F f) {
-  try {
-    f();
-  } catch (const kv::forms::ScriptError&) {
-    throw;
-  } catch (const kv::vb::Error&) {
-  }
-}
+// A run-time error ends `f` quietly; a script that cannot go on is the host's.
+using kv::libcore::Quietly;
 
 // Runs `f`; a run-time error is shown under "出错信息" behind `lead`; false then.
 template <class F>
@@ -71,6 +65,9 @@ bool Said(const std::string& lead, F f) {
 // releases it whatever happens.
 std::shared_ptr<kv::db::Connection> OpenConnection();
 void CloseConnection(std::shared_ptr<kv::db::Connection>& cn) noexcept;
+
+// True when the file does not exist, or the user agreed to replace it (No is the default).
+bool MayReplace(const std::filesystem::path& file);
 
 // Letters a to z typed into a code box become capitals.
 inline void UpperCaseKey(int& key) {

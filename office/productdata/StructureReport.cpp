@@ -444,10 +444,7 @@ void BuildStructureReport(FrmView& view) {
   std::optional<xlsx::Workbook> book;
   try {
     file = ReportFile(kv::os::InstalledName(Lib03().AcadApp->Path() + "\\KvCAD\\用户数据\\"), code, layout->kind);
-    if (kv::os::FileExists(file) &&
-        forms::MsgBox("报表文件 " + file.string() + " 已经存在，要替换它吗？", forms::vbYesNo | forms::vbQuestion,
-                      "反馈信息") != forms::vbYes)
-      return;
+    if (!MayReplace(file)) return;
     view.SetStatus("正在生成报表，请稍后...");
     const std::string company = Lib03().KvObj.GetCompanyName();
     book = xlsx::Workbook::Open(kv::os::InstalledFile(Lib03().AcadApp->Path() + "\\KvCAD\\DB\\设计报表.xls"));

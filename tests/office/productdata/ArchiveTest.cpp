@@ -118,10 +118,10 @@ TEST_P(ArchiveTest, TheFirstCardShowsAtOnceWithItsFixedItemsLocked) {
   auto& dlg = FrmSeekArchives::Instance();
   dlg.Show(kv::forms::Modeless);
   EXPECT_EQ(dlg.CboCode.Text(), "Q517");
-  EXPECT_EQ(dlg.TxtName.Text(), "减速器");
-  EXPECT_EQ(dlg.TxtYJDate.Text(), "2024/12/31");
-  for (const kv::forms::TextBox* box : {&dlg.TxtName, &dlg.TxtLXDate, &dlg.TxtYJDate}) EXPECT_FALSE(box->Enabled()) << box->Name();
-  for (const kv::forms::TextBox* box : {&dlg.TxtSJDate, &dlg.TxtDesign, &dlg.TxtMemo}) EXPECT_TRUE(box->Enabled()) << box->Name();
+  EXPECT_EQ(dlg.Card.TxtName.Text(), "减速器");
+  EXPECT_EQ(dlg.Card.TxtYJDate.Text(), "2024/12/31");
+  for (const kv::forms::TextBox* box : {&dlg.Card.TxtName, &dlg.Card.TxtLXDate, &dlg.Card.TxtYJDate}) EXPECT_FALSE(box->Enabled()) << box->Name();
+  for (const kv::forms::TextBox* box : {&dlg.Card.TxtSJDate, &dlg.Card.TxtDesign, &dlg.Card.TxtMemo}) EXPECT_TRUE(box->Enabled()) << box->Name();
   Windows("dialog FrmSeekArchives\nclick CmdCancel\n");
 }
 

@@ -104,7 +104,7 @@ TEST_P(BorrowedTest, AnExistingFileIsReplacedOnlyAfterYes) {
                                "click CmdOK\nanswer yes\nanswer ok\nclick CmdCancel\n"),
             0);
   EXPECT_NE(kv::os::ReadFile(file), "mine");
-  EXPECT_EQ(Count("msgbox", "已经存在，要替换它吗？"), 2);
+  EXPECT_EQ(Count("msgbox", "[反馈信息] 文件“" + file.string() + "”已存在，是否替换？"), 2);
 }
 
 TEST_P(BorrowedTest, ADatabaseThatCannotBeReachedIsSaidUnderItsTitle) {

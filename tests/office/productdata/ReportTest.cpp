@@ -273,7 +273,7 @@ TEST_P(ReportTest, AnExistingReportIsReplacedOnlyAfterYes) {
   EXPECT_TRUE(Has(Values(ReadBack(file), "标准件明细表"), "B3=GB5782-86"));
   EXPECT_NE(kv::os::ReadFile(Root() / "office.log").find("--pt 办公室 打印机 "), std::string::npos)
       << "the printer the setting names";
-  EXPECT_EQ(Count("msgbox", "[反馈信息] 报表文件 " + file.string() + " 已经存在，要替换它吗？"), 2);
+  EXPECT_EQ(Count("msgbox", "[反馈信息] 文件“" + file.string() + "”已存在，是否替换？ {[question] yes/no}"), 2);
 }
 
 TEST_P(ReportTest, NothingToReportWritesNothing) {
