@@ -13,8 +13,10 @@ using productdata::Quietly;
 
 namespace {
 
-// Binds the host and shows the dialog modally; a dialog that an error left loaded goes.
+// Binds the host and shows the dialog modally; a dialog that an error left loaded goes, unless
+// it was open as a window before (the picker after 返回前一界面), which cannot show modally too.
 void RunDialog(forms::Form& dlg) {
+  const bool open = dlg.IsShowing();
   Quietly([&] {
     try {
       auto& lib = Lib03();
@@ -22,7 +24,7 @@ void RunDialog(forms::Form& dlg) {
       lib.DlgOK = false;
       dlg.Show(forms::Modal);
     } catch (...) {
-      if (dlg.IsLoaded()) {
+      if (!open && dlg.IsLoaded()) {
         try {
           dlg.UnloadAtExit();
         } catch (...) {

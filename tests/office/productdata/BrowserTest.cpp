@@ -243,6 +243,10 @@ TEST_P(BrowserTest, BackReopensThePickerAndExitClosesTheBrowsersConnection) {
   ASSERT_TRUE(FrmProduct::Instance().IsShowing());
   EXPECT_FALSE(FrmProduct::Instance().IsModal());
   EXPECT_EQ(CountingKvCAD::OpenConnections(), 1) << "the browser's went, the picker opened its own";
+  // The command again while the picker is open as a window: it cannot show modally too, and
+  // ends leaving the window as it is.
+  ASSERT_EQ(Run("Product.ProductView", ""), 0);
+  EXPECT_TRUE(FrmProduct::Instance().IsShowing());
   Windows(Browse("N_7", "300"));
   ASSERT_TRUE(View().IsShowing());
   EXPECT_EQ(Tree().front(), "Key0000||N_7-300|AsmOpen|+");
