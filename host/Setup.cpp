@@ -157,6 +157,8 @@ void SetupSteps(const fs::path& rootIn, std::ostringstream& out) {
       {kProductKey, "单位名称", kCompany},
       {kProductKey, "SQLServer服务器IP地址", "127.0.0.1"},
       {kProductKey, kDefaultCodePageValue, "ANSI_936"},
+      // The printer structure reports go to; empty is the default printer.
+      {kProductKey, "报表打印机", ""},
       {kSecondHostKey, "用户类型", "个人用户"},
       {kSecondHostKey, "ZWCAD路径", rootText},
       {kSecondHostKey, "分区标记", "Y"},

@@ -9,6 +9,7 @@
 #include "office/desk/System.h"
 #include "office/desk/Tolerance.h"
 #include "office/desk/VPulley.h"
+#include "office/productdata/Product.h"
 #include "platform/com/Registry.h"
 
 KV_REGISTER_CLASSES(registry) {
@@ -22,4 +23,7 @@ KV_REGISTER_CLASSES(registry) {
   registry.Register<KvCADLib03::Tolerance>("KvCADLib03.Tolerance");
   registry.Register<KvCADLib03::CamDataConvert>("KvCADLib03.CamDataConvert");
   registry.Register<KvCADLib03::Ink>("KvCADLib03.Ink");
+  // The product data.
+  registry.Register<KvCADLib03::Product>("KvCADLib03.Product");
+  registry.Register<KvCADLib03::JY>("KvCADLib03.JY");
 }

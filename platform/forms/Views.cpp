@@ -222,6 +222,7 @@ TreeView::TreeView(Place place, std::string name)
 
 void TreeView::ResetState() {
   nodes_.clear();
+  byKey_.clear();
   roots_.clear();
   selected_ = nullptr;
 }
@@ -242,11 +243,9 @@ void TreeView::CheckImage(std::string_view imageKey) const {
 }
 
 Node& TreeView::Existing(std::string_view key) const {
-  Node* n = nullptr;
-  for (const auto& p : nodes_)
-    if (p->key_ == key) n = p.get();
-  if (!n || key.empty()) Fail(*this, kErrElementNotFound, "no node " + Quoted(std::string(key)));
-  return *n;
+  const auto at = key.empty() ? byKey_.end() : byKey_.find(std::string(key));
+  if (at == byKey_.end()) Fail(*this, kErrElementNotFound, "no node " + Quoted(std::string(key)));
+  return *at->second;
 }
 
 Node& TreeView::AddNode(std::string_view relative, int relationship, std::string key,
@@ -279,6 +278,7 @@ Node& TreeView::AddNode(std::string_view relative, int relationship, std::string
   }
   nodes_.push_back(std::unique_ptr<Node>(new Node(this, std::move(key), std::move(text))));
   Node* n = nodes_.back().get();
+  if (!n->key_.empty()) byKey_.emplace(n->key_, n);
   n->image_ = std::move(image);
   n->parent_ = parent;
   siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(at), n);
@@ -292,9 +292,8 @@ int TreeView::NodeCount() const {
 Node* TreeView::FindNode(std::string_view key) const {
   Touch();
   if (key.empty()) return nullptr;
-  for (const auto& p : nodes_)
-    if (p->key_ == key) return p.get();
-  return nullptr;
+  const auto at = byKey_.find(std::string(key));
+  return at == byKey_.end() ? nullptr : at->second;
 }
 const std::vector<Node*>& TreeView::Roots() const {
   Touch();
@@ -314,10 +313,9 @@ void TreeView::RemoveNode(std::string_view key) {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &n), siblings.end());
   for (Node* d : doomed) {
     if (selected_ == d) selected_ = nullptr;
-    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
-                                [d](const auto& p) { return p.get() == d; }),
-                 nodes_.end());
+    byKey_.erase(d->key_);
   }
+  std::erase_if(nodes_, [&](const auto& p) { return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end(); });
 }
 
 void TreeView::ClearNodes() {

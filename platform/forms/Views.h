@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/Controls.h"
@@ -173,6 +174,7 @@ class TreeView : public Control {
   void CheckImage(std::string_view imageKey) const;
   ImageList* images_ = nullptr;
   std::vector<std::unique_ptr<Node>> nodes_;  // in the order they were added
+  std::unordered_map<std::string, Node*> byKey_;  // the nodes that have a key
   std::vector<Node*> roots_;
   Node* selected_ = nullptr;
 };

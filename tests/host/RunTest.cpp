@@ -205,6 +205,9 @@ TEST(Demo, RunsOnTheJointAndWritesAFileThatAudits) {
                              std::string(KVCAD_SOURCE_DIR) + "/examples/demo.kvs", "--out", out.string()});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(InstalledRoot() / "KvCAD" / "用户数据" / "demo-table.xlsx"));
+  // The checked-in structure browsed and its parts list reported; the browser closed before the save.
+  EXPECT_TRUE(fs::exists(InstalledRoot() / "KvCAD" / "用户数据" / "Q517-20100零件明细.xlsx"));
+  EXPECT_LT(r.out.find("window: FrmView closes"), r.out.find("saved:"));
   const auto facts = EzdxfFacts(out);
   EXPECT_EQ(Fact(facts, "audit_errors"), 0);
   for (const char* name : {"|ItemName|底座", "|ItemName|端盖", "ZnMXBQ517-20100|名称|支座组件"})

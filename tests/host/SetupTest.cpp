@@ -63,6 +63,7 @@ TEST(Setup, WritesTheSettingsTheSystemReads) {
       {"SoftWare\\Kv工作室\\KvCAD\\2008", "AutoCAD路径", nullptr},
       {"SoftWare\\Kv工作室\\KvCAD\\2008", "分区标记", "Y"},
       {"SoftWare\\Kv工作室\\KvCAD\\2008", "SQLServer服务器IP地址", "127.0.0.1"},
+      {"SoftWare\\Kv工作室\\KvCAD\\2008", "报表打印机", ""},
       {"SoftWare\\Kv工作室\\ZnCAD\\2008", "ZWCAD路径", nullptr},
       {"SoftWare\\Kv工作室\\ZnCAD\\2008", "用户类型", "个人用户"},
       {"SoftWare\\Kv工作室\\KvPDM\\2008", "SQLServer服务器IP地址", "127.0.0.1"},

@@ -198,6 +198,13 @@ TEST(CommonControls, TreeViewKeepsOrderParentsAndImages) {
   f.TvwAsm.RemoveNode("a");
   EXPECT_EQ(f.TvwAsm.NodeCount(), 3);
   EXPECT_EQ(f.TvwAsm.FindNode("a1"), nullptr);
+  // The keys of removed nodes are free again, and a cleared tree knows none.
+  EXPECT_THROW(f.TvwAsm.AddNode("a", tvwChild, "x", "x"), vb::Error);
+  EXPECT_EQ(f.TvwAsm.AddNode("root", tvwFirst, "a1", "again").Parent(), nullptr);
+  EXPECT_EQ(f.TvwAsm.FindNode("a1")->Text(), "again");
+  f.TvwAsm.ClearNodes();
+  EXPECT_EQ(f.TvwAsm.FindNode("root"), nullptr);
+  EXPECT_EQ(f.TvwAsm.AddNode("", tvwLast, "root", "new").Text(), "new");
 }
 
 TEST(CommonControls, TabsMenusAndStatusBar) {
